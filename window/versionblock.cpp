@@ -1,0 +1,1 @@
+// The executable's version block.
