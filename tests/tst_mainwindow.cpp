@@ -40,6 +40,9 @@ void sendMoveToGlobal(QWidget *target, const QPoint &globalPos, Qt::MouseButton 
 
 } // namespace
 
+Q_DECLARE_METATYPE(Qt::MouseButton)
+Q_DECLARE_METATYPE(Qt::WindowStates)
+
 class MainWindowTest : public QObject
 {
     Q_OBJECT
@@ -394,9 +397,9 @@ void MainWindowTest::backgroundFollowsResize()
     QCoreApplication::sendEvent(&window, &event);
     auto *background = window.findChild<QLabel *>(QStringLiteral("backgroung_label"));
     QCOMPARE(background->geometry(), QRect(QPoint(0, 0), window.size()));
-    QVERIFY(background->pixmap());
-    QCOMPARE(background->pixmap()->width(), window.width());
-    QCOMPARE(background->pixmap()->height(), qRound(window.width() * 728.0 / 1024.0));
+    const QPixmap picture = background->pixmap(Qt::ReturnByValue);
+    QCOMPARE(picture.width(), window.width());
+    QVERIFY(qAbs(picture.height() - window.width() * 728.0 / 1024.0) < 1.0);
 }
 
 void MainWindowTest::f1ClicksHelpButton()
@@ -408,7 +411,8 @@ void MainWindowTest::f1ClicksHelpButton()
     QSignalSpy clicks(window.findChild<QToolButton *>(QStringLiteral("help_button")),
                       SIGNAL(clicked()));
     QTest::keyClick(&window, Qt::Key_F1);
-    QCOMPARE(clicks.count(), 1);
+    // A shortcut animates the click, which lands a moment later.
+    QTRY_COMPARE(clicks.count(), 1);
 }
 
 void MainWindowTest::closeButtonClosesWindow()

@@ -1,0 +1,185 @@
+"""Telling the bearers of the topical Bible's names apart: men, women, places, groups, subjects.
+
+The first words of a bearer's first point say most ("Wife of", "Son of", "A city of");
+the Strong's wording of the linked name ("Israelitess", "a place in") and plural keys
+("-ites", "-ims") decide where the points are silent.
+"""
+
+import collections
+import re
+
+import names
+
+MAN, WOMAN, PLACE, GROUP, SUBJECT = "man", "woman", "place", "group", "subject"
+
+
+def _words(*groups):
+    return re.compile(r"\b(?:%s)\b" % "|".join(" ".join(groups).split()), re.IGNORECASE)
+
+
+_WOMAN_ROLE = _words("""wife wives daughter daughters mother sister widow queen concubine
+    prophetess woman women maid maiden maidservant handmaid handmaiden harlot grandmother
+    mother-in-law daughter-in-law nurse bride mistress sorceress virgin lady princess
+    granddaughter aunt niece \\w+itess \\w+itesses female heroine""")
+_PLACE_ROLE = _words("""city cities town towns village villages place places mountain mountains
+    mount river rivers brook stream valley vale plain plains district region country province
+    land well wells pool fountain spring wilderness desert hill hills island isle station camp
+    encampment capital sea lake gate tower seaport port harbor haven stronghold fortress
+    cave garden field pass suburb kingdom territory headland promontory range peak
+    ridge height heights ford hamlet site locality coast shore tract wood forest cliff crag
+    bay gulf waters residence dwelling-place""")
+_GROUP_ROLE = _words("""people peoples tribe tribes family families nation nations descendants
+    inhabitants clan clans sect race posterity dwellers natives citizens residents
+    aborigines giants offspring followers party""")
+_MAN_ROLE = _words("""son sons father brother brothers king levite levites priest priests prophet
+    chief captain officer man men husband grandson nephew uncle governor prince
+    ruler judge scribe benjamite gadite gileadite porter singer musician overseer
+    leader head apostle eunuch chamberlain soldier warrior steward treasurer watchman
+    herdsman shepherd commander counselor counsellor recorder secretary deputy proconsul
+    tetrarch emperor pharaoh progenitor patriarch chieftain duke nobleman elder
+    workman builder craftsman artificer silversmith coppersmith tanner lawyer rabbi
+    pharisee centurion jailer publican magician sorcerer astrologer seer gatekeeper
+    doorkeeper bondman cupbearer baker butler armorbearer armor-bearer heir kinsman
+    brother-in-law father-in-law son-in-law grandfather guard courier ambassador envoy
+    spy spies giant""")
+# Words that name a person without saying which sex.
+_PERSON_ROLE = _words("""descendant servant disciple christian believer convert companion friend
+    merchant keeper noble ancestor founder \\w+ite \\w+ites egyptian philistine syrian
+    persian babylonian physician teacher slave twin firstborn first-born cousin
+    messenger gentile roman greek jew person member one child""")
+_SUBJECT_ROLE = _words("""god goddess gods idol deity symbolic incorrectly erroneously month""")
+_ROLE_END = re.compile(
+    r"\s(?:of|who|which|whom|whose|that|in|from|to|by|at|on|with|after|under|for|"
+    r"mentioned|called|named|and|or)\s|[,;:(.]|\d")
+_ROLE_LEAD = re.compile(r"^(?:also called [^,]*,\s*|\(|one of (?:the )?|name of |the name of |"
+                        r"probably |perhaps |possibly |an unknown )", re.IGNORECASE)
+_PLURAL_PEOPLE_KEY = re.compile(r"(?:ITES|IMS|ANS|ENES|EES)$")
+_STRONGS_PLACE = re.compile(
+    r"\b(?:a place|two places|places|a city|a town|a region|a mountain|a mount|a river|"
+    r"a stream|a district|a country|a valley|a brook|a well|a desert|the region|a hill|"
+    r"an island|a spring|a fountain|a crag|a rock|a plain|the country|a province|the desert)\b")
+_STRONGS_GROUP = re.compile(r"\b(?:collectively|inhabitants?|descendants?|or descendant|tribe|"
+                            r"people|posterity|patronymic|patrial|follower)\b", re.IGNORECASE)
+_STRONGS_MAN = re.compile(r"\b(?:Israelites?|man|men|king|son|sons|brother|priest|prophet|"
+                          r"Levite|chief|apostle|officer|eunuch|Temple Servant|\w+ites?|"
+                          r"Egyptian|Persian|Babylonian|Roman|Greek|Syrian|Philistine|"
+                          r"Christian|opposer|official|a relative|the name of)\b")
+_STRONGS_WOMAN = re.compile(r"\b(?:Israelitess(?:es)?|\w+itess(?:es)?|woman|women|wife|daughter|"
+                            r"mother|sister|queen|concubine|female|maid)s?\b", re.IGNORECASE)
+_STRONGS_MALE = re.compile(r"\b(?:Israelites?|man|men|king|son|sons|brother|priest|prophet|"
+                           r"Levite|apostle|eunuch)\b")
+_ALSO_CALLED = re.compile(r"^\(?(?:also|otherwise) (?:called|spelled|known as|named)\b[^,;]*\)?$",
+                          re.IGNORECASE)
+_HER = re.compile(r"\b(?:her|she|herself)\b", re.IGNORECASE)
+_HIS = re.compile(r"\b(?:his|he|him|himself)\b", re.IGNORECASE)
+
+
+def spellings(key):
+    """Spellings of a person's name in a key such as "BATH-SHEBA (BATHSHEBA)"."""
+    found = [key.split("(")[0]] + re.findall(r"\(([^)]*)\)", key)
+    return [names.spelling_key(s) for s in found if names.spelling_key(s)]
+
+
+def link(identity, key, name_index, bible):
+    """The Strong's numbers of the name that an identity's references tag, best first."""
+    wanted = set(spellings(key))
+    votes = collections.Counter()
+    for point in identity.points:
+        for osis_ref, _ in point.all_references():
+            for verse_key in bible.resolve(osis_ref)[:50]:
+                for numbers, form in bible.verses[verse_key].words:
+                    if names.spelling_key(form) in wanted:
+                        for number in numbers:
+                            if number in name_index.names:
+                                votes[number] += 1
+    ranked = sorted(votes.items(), key=lambda item: (-item[1], names.number_order(item[0])))
+    if ranked:
+        return [number for number, _ in ranked]
+    by_spelling = []
+    for spelling in sorted(wanted):
+        by_spelling.extend(name_index.by_spelling.get(spelling, []))
+    return by_spelling
+
+
+def opening(identity):
+    """The first thing an identity's points say of its bearer."""
+    for point in identity.points:
+        if point.head and not point.is_cross_reference() and not _ALSO_CALLED.match(point.head):
+            return point.head
+        for item in point.items:
+            if item.head and not item.is_cross_reference():
+                return item.head
+    return ""
+
+
+def role(opening_text):
+    """The words naming what a bearer is: "Son" of "Son of Micah", "The second wife"."""
+    phrase = opening_text
+    while True:
+        shorter = _ROLE_LEAD.sub("", phrase, count=1)
+        if shorter == phrase:
+            break
+        phrase = shorter
+    found = _ROLE_END.search(" " + phrase + " ")
+    return phrase[:max(found.start() - 1, 0)] if found else phrase
+
+
+def _pronoun_lean(identity):
+    said = " ".join(p.head + " " + " ".join(i.head for i in p.items) for p in identity.points)
+    return len(_HER.findall(said)) - len(_HIS.findall(said))
+
+
+def _sex(identity, opening_text, strongs_entry):
+    """For a person whose role does not say: the rest of the opening, Strong's, pronouns."""
+    if _WOMAN_ROLE.search(opening_text):
+        return WOMAN
+    described = strongs_entry.description if strongs_entry else ""
+    if _STRONGS_WOMAN.search(described) and not _STRONGS_MALE.search(described):
+        return WOMAN
+    return WOMAN if _pronoun_lean(identity) > 0 else MAN
+
+
+def _kind_from_role(role_words, identity, opening_text, strongs_entry):
+    if _SUBJECT_ROLE.search(role_words):
+        return SUBJECT
+    if _WOMAN_ROLE.search(role_words):
+        return WOMAN
+    if _PLACE_ROLE.search(role_words):
+        return PLACE
+    if _GROUP_ROLE.search(role_words):
+        return GROUP
+    if _MAN_ROLE.search(role_words):
+        return MAN
+    if _PERSON_ROLE.search(role_words):
+        return _sex(identity, opening_text, strongs_entry)
+    return None
+
+
+def _kind_from_strongs(identity, strongs_entry):
+    described = strongs_entry.description
+    if _STRONGS_PLACE.search(described):
+        return PLACE
+    if _STRONGS_GROUP.search(described):
+        return GROUP
+    if _STRONGS_WOMAN.search(described) or _STRONGS_MAN.search(described):
+        return _sex(identity, "", strongs_entry)
+    return SUBJECT
+
+
+def kind(identity, key, strongs_entry, is_proper_name):
+    """The kind of one bearer of a key.
+
+    `strongs_entry` is the linked name's entry or None; `is_proper_name` says whether
+    the KJV writes the key as a name. Only names can be men, women, places or groups.
+    """
+    if strongs_entry is None and not is_proper_name:
+        return SUBJECT
+    opening_text = opening(identity)
+    found = _kind_from_role(role(opening_text), identity, opening_text, strongs_entry)
+    if found:
+        return found
+    if _PLURAL_PEOPLE_KEY.search(key.split("(")[0].strip()):
+        return GROUP
+    if strongs_entry is None:
+        return _sex(identity, opening_text, None)
+    return _kind_from_strongs(identity, strongs_entry)

@@ -1,0 +1,57 @@
+"""Everything the books are made from, read once: the KJV, Strong's, the topical Bible,
+and each topical bearer linked to its Strong's name and filed by kind."""
+
+import classify
+import casing
+import names
+
+
+class Bearer:
+    """One identity of a topical entry, filed as a man, woman, place, group or subject."""
+
+    def __init__(self, topic, identity, kind, numbers):
+        self.topic = topic
+        self.identity = identity
+        self.kind = kind
+        self.numbers = numbers  # linked Strong's numbers, best first
+
+    @property
+    def key(self):
+        return self.topic.key
+
+    @property
+    def number(self):
+        return self.numbers[0] if self.numbers else None
+
+
+class Library:
+    def __init__(self, bible, entries, topics):
+        self.bible = bible
+        self.entries = entries
+        self.topics = topics
+        cited = [r for key in sorted(topics) for p in topics[key].all_points()
+                 for r in p.all_references()]
+        bible.learn_abbreviations(cited)
+        self.names = names.NameIndex(entries, bible)
+        self.proper = casing.ProperWords(bible)
+        self.bearers = self._file_bearers()
+
+    def _file_bearers(self):
+        bearers = []
+        for key in sorted(self.topics):
+            topic = self.topics[key]
+            spelt = classify.spellings(key)
+            is_name = bool(spelt) and self.proper.is_proper(spelt[0])
+            for identity in topic.identities:
+                if not classify.opening(identity):
+                    continue
+                numbers = classify.link(identity, key, self.names, self.bible)
+                entry = self.entries[numbers[0]] if numbers else None
+                kind = classify.kind(identity, key, entry, is_name)
+                if kind not in (classify.MAN, classify.WOMAN):
+                    numbers = numbers if kind in (classify.PLACE, classify.GROUP) else []
+                bearers.append(Bearer(topic, identity, kind, numbers))
+        return bearers
+
+    def of_kind(self, *kinds):
+        return [b for b in self.bearers if b.kind in kinds]
