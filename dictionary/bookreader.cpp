@@ -188,10 +188,13 @@ QString readBook(QByteArray fileBytes, QObject *owner, QList<KorvelElement *> &b
     if (document.size() > maxDocumentBytes)
         return QString();
 
-    const qsizetype textSize = qstrnlen(document.constData(), uint(document.size()));
+    // The text ends at the first zero byte (memchr, not qstrnlen: that one goes byte by byte).
+    const char *zero = static_cast<const char *>(std::memchr(document.constData(), 0,
+                                                             size_t(document.size())));
+    const int textSize = zero ? int(zero - document.constData()) : document.size();
     if (textSize == 0)
         return QString();
-    document.truncate(int(textSize));
+    document.truncate(textSize);
     if (document.capacity() - document.size() > document.size() / 8)
         document.squeeze();
 
@@ -205,7 +208,7 @@ QString readBook(QByteArray fileBytes, QObject *owner, QList<KorvelElement *> &b
         return readBooks(reader, owner, books);
     }
 
-    QString text = QString::fromUtf8(document.constData(), int(textSize));
+    QString text = QString::fromUtf8(document.constData(), textSize);
     document = QByteArray();
     if (text.isEmpty())
         return QString();

@@ -15,6 +15,7 @@
 
 namespace {
 
+// After the root's header and its key "VS_VERSION_INFO", padded to 32 bits.
 constexpr int fixedPartOffset = 40;
 
 QByteArray versionBlock(const FileVersionParts &fileVersion,
@@ -280,7 +281,7 @@ void TestVersionText::layerAnswersOnlyTheRootBlock()
     versionapi::UINT length = 0;
 
     QVERIFY(versionapi::VerQueryValueW(block.constData(), u"\\", &value, &length));
-    QCOMPARE(static_cast<const char *>(value), block.constData() + fixedPartOffset);
+    QCOMPARE(static_cast<const char *>(value) - block.constData(), qptrdiff(fixedPartOffset));
     QCOMPARE(length, versionapi::UINT(sizeof(versionapi::VS_FIXEDFILEINFO)));
     QVERIFY(!versionapi::VerQueryValueW(block.constData(),
                                         u"\\StringFileInfo\\040904B0\\ProductName", &value,

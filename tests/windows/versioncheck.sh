@@ -22,9 +22,12 @@ cxx=$(find_tool x86_64-w64-mingw32-g++ "")
 windres=$(find_tool x86_64-w64-mingw32-windres "")
 wine=$(find_tool wine64 /usr/lib/wine/wine64)
 wineserver=$(find_tool wineserver /usr/lib/wine/wineserver)
-[ -n "$cxx" ] && [ -n "$windres" ] ||
+if [ -z "$cxx" ] || [ -z "$windres" ]; then
     skip "mingw-w64 not found (Debian: g++-mingw-w64-x86-64-win32)"
-[ -n "$wine" ] && [ -n "$wineserver" ] || skip "wine not found (Debian: wine64)"
+fi
+if [ -z "$wine" ] || [ -z "$wineserver" ]; then
+    skip "wine not found (Debian: wine64)"
+fi
 
 work=$(mktemp -d)
 export WINEPREFIX="$work/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
@@ -52,11 +55,12 @@ build_probe() { # name [resource objects...]
         "${@:2}" -lversion
 }
 
-variant() { # name file-version product-version expected-text
+variant() { # description file-version product-version expected-text
+    local name=${1// /-}
     "$windres" -DFILE_VERSION="$2" -DPRODUCT_VERSION="$3" -O coff \
-        -o "$work/$1.res.o" "$source_dir/tests/windows/variant.rc" &&
-        build_probe "$1" "$work/$1.res.o" &&
-        check "$1" "version=$4" "$(probe "$1")"
+        -o "$work/$name.res.o" "$source_dir/tests/windows/variant.rc" &&
+        build_probe "$name" "$work/$name.res.o" &&
+        check "$1" "version=$4" "$(probe "$name")"
 }
 
 for source in window/fileversion.cpp tests/windows/versionprobe.cpp; do
@@ -70,7 +74,7 @@ variant "parts in plain decimals" 2,10,3,4 2,10,3,4 2.10.3.4 || failures=$((fail
 variant "parts of 65535 and 0" 65535,0,65535,0 65535,0,65535,0 65535.0.65535.0 ||
     failures=$((failures + 1))
 variant "product version differs" 1,2,3,4 9,8,7,6 1.2.3.4 || failures=$((failures + 1))
-build_probe "no version block" && check "no version block" "version=" "$(probe "no version block")"
+build_probe no-block && check "no version block" "version=" "$(probe no-block)"
 
 # The program's own resource script: its block must match, byte for byte, the one laid out
 # for the ELF section, and its icon group must hold every image of the icon file.

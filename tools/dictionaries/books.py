@@ -15,7 +15,7 @@ NAMES_TITLE = "Dictionary of Bible Names"
 THEMES_TITLE = "Themes of the Bible"
 
 MAX_NAME_MEANING = 72
-MAX_VERSE_LINES_WOMEN = 20
+MAX_VERSE_LINES_WOMEN = 120
 MAX_THEME_VERSES = 35  # with the reference line, 36 lines in one meaning
 MAX_THEME_MEANINGS = 60
 
@@ -184,9 +184,9 @@ def _topic_words(writer, keys, meanings_of):
 
 def men(library):
     writer = Writer(library)
-    words = _person_words(writer, library.of_kind(classify.MAN))
-    chapters = letter_chapters(words)
     title, keys = MEN_TOPICS
+    bearers = [b for b in library.of_kind(classify.MAN) if b.key not in keys]
+    chapters = letter_chapters(_person_words(writer, bearers))
     chapters.append(Chapter(title, _topic_words(writer, keys, writer.identity_points)))
     return Book(MEN_TITLE, chapters)
 
@@ -210,8 +210,11 @@ def _expanded_points(writer, identity):
 
 def women(library):
     writer = Writer(library)
+    topic_keys = {key for _, keys in WOMEN_TOPICS for key in keys}
     words = []
     for bearer in library.of_kind(classify.WOMAN):
+        if bearer.key in topic_keys:
+            continue
         meanings = _expanded_points(writer, bearer.identity)
         if bearer.number:
             meanings.insert(0, writer.strongs_line(bearer.number))

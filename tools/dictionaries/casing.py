@@ -3,6 +3,8 @@
 import collections
 import re
 
+import text
+
 _WORD = re.compile(r"[A-Za-z]+")
 _SENTENCE_END = re.compile(r"[.?!:;]\s*$")
 
@@ -14,7 +16,7 @@ class ProperWords:
         capital = collections.Counter()
         small = collections.Counter()
         for verse_key in bible.order:
-            verse_text = bible.verses[verse_key].text
+            verse_text = text.to_ascii(bible.verses[verse_key].text)
             for match in _WORD.finditer(verse_text):
                 before = verse_text[:match.start()]
                 if not before.strip() or _SENTENCE_END.search(before):
@@ -24,9 +26,14 @@ class ProperWords:
                     continue
                 (capital if word[0].isupper() else small)[word.lower()] += 1
         self.words = {w for w, n in capital.items() if n > small[w]}
+        self.common = set(small)
 
     def is_proper(self, word):
         return word.lower() in self.words
+
+    def is_common(self, word):
+        """Whether the KJV uses the word in small letters inside a sentence."""
+        return word.lower() in self.common
 
     def word(self, word, first):
         """One word of capitals in reading case."""

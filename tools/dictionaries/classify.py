@@ -14,7 +14,7 @@ MAN, WOMAN, PLACE, GROUP, SUBJECT = "man", "woman", "place", "group", "subject"
 
 
 def _words(*groups):
-    return re.compile(r"\b(?:%s)\b" % "|".join(" ".join(groups).split()), re.IGNORECASE)
+    return re.compile(r"\b(?:%s)(?:s|es)?\b" % "|".join(" ".join(groups).split()), re.IGNORECASE)
 
 
 _WOMAN_ROLE = _words("""wife wives daughter daughters mother sister widow queen concubine
@@ -46,13 +46,19 @@ _MAN_ROLE = _words("""son sons father brother brothers king levite levites pries
 _PERSON_ROLE = _words("""descendant servant disciple christian believer convert companion friend
     merchant keeper noble ancestor founder \\w+ite \\w+ites egyptian philistine syrian
     persian babylonian physician teacher slave twin firstborn first-born cousin
-    messenger gentile roman greek jew person member one child""")
-_SUBJECT_ROLE = _words("""god goddess gods idol deity symbolic incorrectly erroneously month""")
+    messenger gentile roman greek jew person member one child hero mighty captive exile
+    older younger eldest youngest""")
+_SUBJECT_ROLE = _words("""god goddess idol deity symbolic incorrectly erroneously month
+    general scripture unclassified miscellany instance measure weight coin""")
 _ROLE_END = re.compile(
     r"\s(?:of|who|which|whom|whose|that|in|from|to|by|at|on|with|after|under|for|"
     r"mentioned|called|named|and|or)\s|[,;:(.]|\d")
-_ROLE_LEAD = re.compile(r"^(?:also called [^,]*,\s*|\(|one of (?:the )?|name of |the name of |"
-                        r"probably |perhaps |possibly |an unknown )", re.IGNORECASE)
+_ROLE_LEAD = re.compile(r"^(?:also called [^,]*,\s*|\(|one of (?:the )?|probably |perhaps |"
+                        r"possibly |an unknown )", re.IGNORECASE)
+# Openings that speak of one or more persons whatever the words after them.
+_PERSONS_LEAD = re.compile(r"^\(?(?:(?:the )?name of (?:two |three |four |several )?|"
+                           r"(?:one )?of the (?:family|house|tribe|sons|descendants) of )",
+                           re.IGNORECASE)
 _PLURAL_PEOPLE_KEY = re.compile(r"(?:ITES|IMS|ANS|ENES|EES)$")
 _STRONGS_PLACE = re.compile(
     r"\b(?:a place|two places|places|a city|a town|a region|a mountain|a mount|a river|"
@@ -84,16 +90,18 @@ def link(identity, key, name_index, bible):
     """The Strong's numbers of the name that an identity's references tag, best first."""
     wanted = set(spellings(key))
     votes = collections.Counter()
+    has_verses = False
     for point in identity.points:
         for osis_ref, _ in point.all_references():
             for verse_key in bible.resolve(osis_ref)[:50]:
+                has_verses = True
                 for numbers, form in bible.verses[verse_key].words:
                     if names.spelling_key(form) in wanted:
                         for number in numbers:
                             if number in name_index.names:
                                 votes[number] += 1
     ranked = sorted(votes.items(), key=lambda item: (-item[1], names.number_order(item[0])))
-    if ranked:
+    if ranked or has_verses:
         return [number for number, _ in ranked]
     by_spelling = []
     for spelling in sorted(wanted):
@@ -129,9 +137,9 @@ def _pronoun_lean(identity):
     return len(_HER.findall(said)) - len(_HIS.findall(said))
 
 
-def _sex(identity, opening_text, strongs_entry):
-    """For a person whose role does not say: the rest of the opening, Strong's, pronouns."""
-    if _WOMAN_ROLE.search(opening_text):
+def _sex(identity, role_words, strongs_entry):
+    """For a person whose role does not say: Strong's wording, then pronouns."""
+    if _WOMAN_ROLE.search(role_words):
         return WOMAN
     described = strongs_entry.description if strongs_entry else ""
     if _STRONGS_WOMAN.search(described) and not _STRONGS_MALE.search(described):
@@ -139,7 +147,7 @@ def _sex(identity, opening_text, strongs_entry):
     return WOMAN if _pronoun_lean(identity) > 0 else MAN
 
 
-def _kind_from_role(role_words, identity, opening_text, strongs_entry):
+def _kind_from_role(role_words, identity, strongs_entry):
     if _SUBJECT_ROLE.search(role_words):
         return SUBJECT
     if _WOMAN_ROLE.search(role_words):
@@ -151,7 +159,7 @@ def _kind_from_role(role_words, identity, opening_text, strongs_entry):
     if _MAN_ROLE.search(role_words):
         return MAN
     if _PERSON_ROLE.search(role_words):
-        return _sex(identity, opening_text, strongs_entry)
+        return _sex(identity, role_words, strongs_entry)
     return None
 
 
@@ -175,11 +183,14 @@ def kind(identity, key, strongs_entry, is_proper_name):
     if strongs_entry is None and not is_proper_name:
         return SUBJECT
     opening_text = opening(identity)
-    found = _kind_from_role(role(opening_text), identity, opening_text, strongs_entry)
+    persons = _PERSONS_LEAD.match(opening_text)
+    if persons:
+        return _sex(identity, role(opening_text[persons.end():]), strongs_entry)
+    found = _kind_from_role(role(opening_text), identity, strongs_entry)
     if found:
         return found
     if _PLURAL_PEOPLE_KEY.search(key.split("(")[0].strip()):
         return GROUP
     if strongs_entry is None:
-        return _sex(identity, opening_text, None)
+        return SUBJECT
     return _kind_from_strongs(identity, strongs_entry)

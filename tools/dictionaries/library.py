@@ -41,7 +41,8 @@ class Library:
         for key in sorted(self.topics):
             topic = self.topics[key]
             spelt = classify.spellings(key)
-            is_name = bool(spelt) and self.proper.is_proper(spelt[0])
+            is_name = any(self.proper.is_proper(s) for s in spelt) or not any(
+                self.proper.is_common(s) for s in spelt)
             for identity in topic.identities:
                 if not classify.opening(identity):
                     continue

@@ -3,6 +3,8 @@
 import collections
 import re
 
+import text
+
 # Titles of God that Strong's renders capitalised; they are not names of bearers.
 DIVINE_TITLES = {"God", "Lord", "Almighty", "Most High", "Master", "Sir", "Lord's"}
 
@@ -11,7 +13,7 @@ _POSSESSIVE = re.compile(r"(?:['\u2019]s|['\u2019])$")
 
 def spelling_key(spelling):
     """A spelling reduced for comparison: letters only, lower case."""
-    return re.sub(r"[^a-z]", "", spelling.lower())
+    return re.sub(r"[^a-z]", "", text.to_ascii(spelling).lower())
 
 
 def _kjv_form(form):

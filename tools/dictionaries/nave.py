@@ -34,7 +34,7 @@ class Point:
 
     def is_cross_reference(self):
         """A point that only sends the reader elsewhere ("See Vail")."""
-        own = not self.references and re.match(r"^(See|See also)\b", self.head)
+        own = not self.references and (not self.head or re.match(r"^See\b", self.head))
         return bool(own) and all(item.is_cross_reference() for item in self.items)
 
 
@@ -103,7 +103,8 @@ def _topic(key, root):
         if numbered:
             current = Identity(int(numbered.group(1)))
             topic.identities.append(current)
-            point.pieces = [head[numbered.end():]]
+            rest = head[numbered.end():]
+            point.pieces = [] if rest.upper() == key else [rest]
         elif not topic.identities:
             topic.identities.append(current)
         point.pieces = [re.sub("^\\s*" + _BULLET + "\\s*", "", "".join(point.pieces))]

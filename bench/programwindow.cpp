@@ -1,0 +1,35 @@
+#include "programwindow.h"
+
+#include "versiontext.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QIcon>
+#include <QWidget>
+
+void setUpApplicationAsProgram()
+{
+    const QString version = fileVersionText(QCoreApplication::applicationFilePath());
+    QCoreApplication::setApplicationName(QStringLiteral("Tavoren"));
+    QCoreApplication::setApplicationVersion(version);
+    QCoreApplication::setOrganizationName(QStringLiteral("Ambrell"));
+    QCoreApplication::setOrganizationDomain(QStringLiteral("ambrell.example"));
+    QApplication::setWindowIcon(QIcon(QStringLiteral("://images/main_icon.ico")));
+}
+
+FirstPaintWatcher::FirstPaintWatcher(QWidget *window, std::function<void()> painted)
+    : window(window)
+    , painted(std::move(painted))
+{
+    window->installEventFilter(this);
+}
+
+bool FirstPaintWatcher::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == window && event->type() == QEvent::Paint && !seen) {
+        seen = true;
+        // Queued: the paint of the child widgets and the flush follow this event.
+        QMetaObject::invokeMethod(this, painted, Qt::QueuedConnection);
+    }
+    return false;
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+// The program's start-up as its entry function does it, and the moment its window has
+// first been painted.
+
+#include <QObject>
+
+#include <functional>
+
+class QWidget;
+
+// The application identity and icon, set as the program sets them.
+void setUpApplicationAsProgram();
+
+// Calls `painted` once, from the event loop, after the window's first paint event has been
+// handled, so that the whole window, its children included, has been painted.
+class FirstPaintWatcher : public QObject
+{
+    Q_OBJECT
+
+public:
+    FirstPaintWatcher(QWidget *window, std::function<void()> painted);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QWidget *window;
+    std::function<void()> painted;
+    bool seen = false;
+};
