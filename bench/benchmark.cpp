@@ -1,59 +1,17 @@
 #include "benchmark.h"
 
 #include "benchsupport.h"
+#include "childrunner.h"
+#include "instructions.h"
 #include "syntheticdata.h"
+#include "table.h"
 
 #include <QCoreApplication>
-#include <QMap>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <cstdio>
-#include <functional>
 
 namespace {
-
-using Report = QMap<QString, qint64>;
-
-// Runs the executable itself in a mode and reads back the "key value" lines it prints.
-class ChildRunner
-{
-public:
-    explicit ChildRunner(const QString &bundlePath)
-    {
-        if (!bundlePath.isEmpty())
-            commonArguments << QStringLiteral("--bundle") << bundlePath;
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    }
-
-    // The child's report; `spawnedAt` the clock just before it was started.
-    bool run(const QStringList &mode, Report &report, qint64 &spawnedAt, QByteArray &output)
-    {
-        QProcess child;
-        child.setProcessEnvironment(environment);
-        child.setProcessChannelMode(QProcess::SeparateChannels);
-        spawnedAt = monotonicNanoseconds();
-        child.start(QCoreApplication::applicationFilePath(),
-                    QStringList {QStringLiteral("--child")} + mode + commonArguments);
-        child.waitForFinished(-1);
-        output = child.readAllStandardOutput();
-        if (child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0) {
-            std::fprintf(stderr, "%s failed:\n%s\n", qPrintable(mode.join(QLatin1Char(' '))),
-                         child.readAllStandardError().constData());
-            return false;
-        }
-        for (const QByteArray &line : output.split('\n')) {
-            const QList<QByteArray> fields = line.split(' ');
-            if (fields.size() == 2)
-                report.insert(QString::fromLatin1(fields.at(0)), fields.at(1).toLongLong());
-        }
-        return true;
-    }
-
-private:
-    QStringList commonArguments;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-};
 
 // Per run: the figures of all the children of that run.
 struct Runs
@@ -74,12 +32,24 @@ struct Runs
     {
         QVector<double> ratios;
         for (const Report &report : reports)
-            ratios.append(double(report.value(key)) / double(qMax<qint64>(report.value(floorKey), 1)));
+            ratios.append(ratio(report.value(key), report.value(floorKey)));
         return ::median(ratios);
     }
 };
 
-bool runFreshProcesses(ChildRunner &runner, int runs, Runs &result)
+// The clock readings of a first-frame child as times from its spawn and between phases.
+void addFramePhases(Report &report, qint64 spawnedAt)
+{
+    const qint64 application = report.value("application_ns");
+    const qint64 constructed = report.value("constructed_ns");
+    const qint64 painted = report.value("painted_ns");
+    report.insert(QStringLiteral("frame_ns"), painted - spawnedAt);
+    report.insert(QStringLiteral("application_ns"), application - spawnedAt);
+    report.insert(QStringLiteral("building_ns"), constructed - application);
+    report.insert(QStringLiteral("showing_ns"), painted - constructed);
+}
+
+bool runFreshProcesses(const ChildRunner &runner, int runs, Runs &result)
 {
     const QStringList modes = {QStringLiteral("load"), QStringLiteral("floor-load"),
                                QStringLiteral("frame"), QStringLiteral("bare-frame")};
@@ -88,48 +58,23 @@ bool runFreshProcesses(ChildRunner &runner, int runs, Runs &result)
         // A different mode leads each run, so that none always follows the same one.
         for (int i = 0; i < modes.size(); ++i) {
             const QString &mode = modes.at((run + i) % modes.size());
-            Report report;
-            qint64 spawnedAt = 0;
-            QByteArray output;
-            if (!runner.run({mode}, report, spawnedAt, output))
+            ChildResult child;
+            if (!runner.run({mode}, child))
                 return false;
+            Report &report = child.report;
             if (report.contains(QStringLiteral("painted_ns")))
-                report.insert(QStringLiteral("frame_ns"), report.value("painted_ns") - spawnedAt);
+                addFramePhases(report, child.spawnedAt);
             for (auto it = report.cbegin(); it != report.cend(); ++it)
                 figures.insert(mode + QLatin1Char('.') + it.key(), it.value());
         }
         figures.insert(QStringLiteral("difference_ns"),
                        figures.value("frame.frame_ns") - figures.value("bare-frame.frame_ns"));
+        figures.insert(QStringLiteral("heap_beyond_bare"),
+                       figures.value("frame.heap_bytes") - figures.value("bare-frame.heap_bytes"));
         result.reports.append(figures);
         std::fprintf(stderr, "run %d of %d done\n", run + 1, runs);
     }
     return true;
-}
-
-QString milliseconds(qint64 nanoseconds)
-{
-    return QString::number(double(nanoseconds) / 1e6, 'f', 2) + QStringLiteral(" ms");
-}
-
-QString mebibytes(qint64 bytes)
-{
-    return QString::number(double(bytes) / (1024.0 * 1024.0), 'f', 1) + QStringLiteral(" MiB");
-}
-
-void printRow(const QString &figure, const QString &value, const QString &floor = QString(),
-              double ratio = -1, double goal = -1)
-{
-    const QString ratioText = ratio < 0 ? QString() : QString::number(ratio, 'f', 2);
-    const QString goalText = goal < 0 ? QString()
-                                      : QStringLiteral("<= %1  %2").arg(goal, 0, 'f', 1)
-                                            .arg(ratio <= goal ? "met" : "NOT MET");
-    std::printf("%-44s %12s %12s %7s  %s\n", qPrintable(figure), qPrintable(value),
-                qPrintable(floor), qPrintable(ratioText), qPrintable(goalText));
-}
-
-void printHeading(const QString &heading)
-{
-    std::printf("\n%s\n", qPrintable(heading));
 }
 
 void printLoadAndFrame(const Runs &runs)
@@ -143,6 +88,15 @@ void printLoadAndFrame(const Runs &runs)
              milliseconds(runs.median("frame.frame_ns")),
              milliseconds(runs.median("bare-frame.frame_ns")),
              runs.medianRatio("frame.frame_ns", "bare-frame.frame_ns"));
+    printRow(QStringLiteral("  of which spawn to application set up"),
+             milliseconds(runs.median("frame.application_ns")),
+             milliseconds(runs.median("bare-frame.application_ns")));
+    printRow(QStringLiteral("  of which window built"),
+             milliseconds(runs.median("frame.building_ns")),
+             milliseconds(runs.median("bare-frame.building_ns")));
+    printRow(QStringLiteral("  of which shown and painted"),
+             milliseconds(runs.median("frame.showing_ns")),
+             milliseconds(runs.median("bare-frame.showing_ns")));
     printRow(QStringLiteral("first frame difference / load"),
              milliseconds(runs.median("difference_ns")), milliseconds(runs.median("load.load_ns")),
              runs.medianRatio("difference_ns", "load.load_ns"));
@@ -159,34 +113,46 @@ void printMemory(const Runs &runs)
              mebibytes(runs.median("frame.peak_rss_kb") * 1024),
              mebibytes(runs.median("frame.rss_kb") * 1024),
              runs.medianRatio("frame.peak_rss_kb", "frame.rss_kb"), 1.3);
-    printRow(QStringLiteral("heap in use (uordblks) / UTF-16 of all texts"),
+    printRow(QStringLiteral("heap in use (uordblks) / bare window's"),
              mebibytes(runs.median("frame.heap_bytes")),
+             mebibytes(runs.median("bare-frame.heap_bytes")),
+             runs.medianRatio("frame.heap_bytes", "bare-frame.heap_bytes"));
+    printRow(QStringLiteral("heap beyond the bare window's / UTF-16 texts"),
+             mebibytes(runs.median("heap_beyond_bare")),
              mebibytes(runs.median("frame.text_bytes")),
-             runs.medianRatio("frame.heap_bytes", "frame.text_bytes"));
+             runs.medianRatio("heap_beyond_bare", "frame.text_bytes"));
     printRow(QStringLiteral("heap in mapped chunks (hblkhd)"),
              mebibytes(runs.median("frame.mapped_heap_bytes")));
 }
 
-bool printSearch(ChildRunner &runner, const BenchOptions &options)
+void printSearchRows(const QByteArray &output, const QByteArray &kind, double goal)
 {
-    Report unused;
-    qint64 spawnedAt = 0;
-    QByteArray output;
-    if (!runner.run({QStringLiteral("search"), QStringLiteral("--runs"),
-                     QString::number(options.runs), QStringLiteral("--word"), options.typedWord},
-                    unused, spawnedAt, output))
-        return false;
-    printHeading(QStringLiteral("Search per keystroke: findWord / same tree from a ready list"
-                                " (result tree as it was before the text; word items found)"));
     for (const QByteArray &line : output.split('\n')) {
         const QList<QByteArray> fields = line.split('\t');
-        if (fields.size() != 6 || fields.at(0) != "search")
+        if (fields.size() != 6 || fields.at(0) != kind)
             continue;
         printRow(QStringLiteral("%1 (%2)").arg(QString::fromUtf8(fields.at(1)),
                                                QString::fromLatin1(fields.at(5))),
                  milliseconds(fields.at(2).toLongLong()), milliseconds(fields.at(3).toLongLong()),
-                 fields.at(4).toDouble(), 1.3);
+                 fields.at(4).toDouble(), goal);
     }
+}
+
+bool printSearch(const ChildRunner &runner, const BenchOptions &options)
+{
+    ChildResult child;
+    if (!runner.run({QStringLiteral("search"), QStringLiteral("--runs"),
+                     QString::number(options.runs), QStringLiteral("--word"), options.typedWord},
+                    child))
+        return false;
+    const QByteArray &output = child.output;
+    printHeading(QStringLiteral("Search per keystroke: findWord / the same tree from a ready"
+                                " list of matches (word items found)"));
+    printSearchRows(output, "search", 1.3);
+    printHeading(QStringLiteral("Testing every name, no tree: expression built per word and"
+                                " QString::indexOf (as findWord) / one expression, indexIn"
+                                " (names matched)"));
+    printSearchRows(output, "match", -1);
     return true;
 }
 
@@ -223,10 +189,12 @@ int runBenchmark(int argc, char **argv, const BenchOptions &options)
     printDataSet(runs, bundlePath);
     std::printf("Each figure is the median of %d runs; ratio: the median of the per-run ratios"
                 " of figure to floor.\n", options.runs);
-    std::printf("%-44s %12s %12s %7s  %s\n", "figure", "value", "floor", "ratio", "goal");
+    printColumnHeadings();
     printLoadAndFrame(runs);
     if (!printSearch(runner, options))
         return 1;
     printMemory(runs);
+    if (options.instructions && !printInstructionCounts(runner, options.typedWord))
+        return 1;
     return 0;
 }

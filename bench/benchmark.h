@@ -10,6 +10,7 @@ struct BenchOptions
     int runs = 9;
     QString typedWord = QStringLiteral("methuselah");
     bool synthetic = false;
+    bool instructions = false;
 };
 
 int runBenchmark(int argc, char **argv, const BenchOptions &options);

@@ -33,5 +33,11 @@ T median(QVector<T> values)
     return values.size() % 2 ? values.at(middle) : (values.at(middle - 1) + values.at(middle)) / 2;
 }
 
+// A figure over its floor; a floor too small to be timed counts as one nanosecond.
+inline double ratio(qint64 value, qint64 floor)
+{
+    return double(value) / double(qMax<qint64>(floor, 1));
+}
+
 // One figure of a child's report: "key value" on a line of its own.
 void report(const char *key, qint64 value);

@@ -38,10 +38,16 @@ void reportSettledMemory(const QWidget &window)
     report("text_bytes", textBytes(window));
 }
 
+// Where callgrind stops counting the first frame.
+Q_NEVER_INLINE void reportPainted()
+{
+    report("painted_ns", monotonicNanoseconds());
+}
+
 int showUntilPainted(QApplication &application, QWidget &window)
 {
     FirstPaintWatcher watcher(&window, [&] {
-        report("painted_ns", monotonicNanoseconds());
+        reportPainted();
         reportSettledMemory(window);
         application.quit();
     });
@@ -55,16 +61,20 @@ int runProgramFrame(int argc, char **argv)
 {
     QApplication application(argc, argv);
     setUpApplicationAsProgram();
+    report("application_ns", monotonicNanoseconds());
     MainWindow window(nullptr);
     window.setWindowTitle(QCoreApplication::applicationName());
+    report("constructed_ns", monotonicNanoseconds());
     return showUntilPainted(application, window);
 }
 
 int runBareFrame(int argc, char **argv)
 {
     QApplication application(argc, argv);
+    report("application_ns", monotonicNanoseconds());
     QMainWindow window;
     window.setWindowFlags(Qt::FramelessWindowHint);
     window.resize(732, 521);
+    report("constructed_ns", monotonicNanoseconds());
     return showUntilPainted(application, window);
 }

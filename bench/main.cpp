@@ -2,7 +2,7 @@
 // each against a floor measured in the same run. Without arguments it runs everything and
 // prints the table; "--child MODE" runs one measurement, as the benchmark's own children do.
 //
-//   tavoren_bench [--runs N] [--word TEXT] [--synthetic]
+//   tavoren_bench [--runs N] [--word TEXT] [--synthetic] [--instructions]
 #include "benchmark.h"
 #include "benchsupport.h"
 #include "firstframe.h"
@@ -27,6 +27,8 @@ bool parseArguments(int argc, char **argv, Arguments &arguments)
         const bool hasValue = i + 1 < argc;
         if (std::strcmp(argv[i], "--synthetic") == 0)
             arguments.options.synthetic = true;
+        else if (std::strcmp(argv[i], "--instructions") == 0)
+            arguments.options.instructions = true;
         else if (std::strcmp(argv[i], "--runs") == 0 && hasValue)
             arguments.options.runs = QString::fromLocal8Bit(argv[++i]).toInt();
         else if (std::strcmp(argv[i], "--word") == 0 && hasValue)
@@ -65,7 +67,8 @@ int main(int argc, char *argv[])
 {
     Arguments arguments;
     if (!parseArguments(argc, argv, arguments)) {
-        std::fprintf(stderr, "usage: %s [--runs N] [--word TEXT] [--synthetic]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s [--runs N] [--word TEXT] [--synthetic] [--instructions]\n",
+                     argv[0]);
         return 2;
     }
     if (!arguments.childMode.isEmpty())

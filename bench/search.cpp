@@ -91,7 +91,8 @@ void buildResultTree(QTreeWidget *tree, const Matches &matches)
     for (const BookMatches &book : matches) {
         auto *bookItem = new QTreeWidgetItem(tree, QStringList(book.book->name()));
         for (const ChapterMatches &chapter : book.chapters) {
-            auto *chapterItem = new QTreeWidgetItem(bookItem, QStringList(chapter.chapter->name()));
+            auto *chapterItem = new QTreeWidgetItem(bookItem,
+                                                    QStringList(chapter.chapter->name()));
             for (KorvelElement *word : chapter.words) {
                 auto *item = new QTreeWidgetItem(chapterItem, QStringList(word->name()));
                 item->setData(0, Qt::UserRole, QVariant::fromValue(word));
@@ -137,12 +138,14 @@ public:
     }
 
     bool measure(const SearchCase &searchCase, bool findWordFirst, CaseTimes &times);
+    QVector<KorvelElement *> words() const;
 
 private:
     const Matches &matchesFor(const QString &text);
     void restore(const QString &previousText);
     qint64 timeFindWord(const QString &text);
-    qint64 timeFloor(const QString &text);
+    qint64 timeFloor(const Matches &matches);
+    void settle();
     bool foundAsFloor(const QString &text);
 
     MainWindow &window;
@@ -151,6 +154,19 @@ private:
     QHash<QString, Matches> matchesByText;
     QSet<QString> checkedTexts;
 };
+
+QVector<KorvelElement *> SearchBench::words() const
+{
+    QVector<KorvelElement *> all;
+    for (const KorvelElement *book : books) {
+        for (int c = 0; c < book->childCount(); ++c) {
+            const KorvelElement *chapter = book->child(c);
+            for (int w = 0; w < chapter->childCount(); ++w)
+                all.append(chapter->child(w));
+        }
+    }
+    return all;
+}
 
 const Matches &SearchBench::matchesFor(const QString &text)
 {
@@ -170,23 +186,26 @@ void SearchBench::restore(const QString &previousText)
     QCoreApplication::processEvents();
 }
 
-qint64 SearchBench::timeFindWord(const QString &text)
+// Both timed calls are functions of their own, so that callgrind can count them alone.
+Q_NEVER_INLINE qint64 SearchBench::timeFindWord(const QString &text)
 {
     const qint64 start = monotonicNanoseconds();
     QMetaObject::invokeMethod(&window, "findWord", Q_ARG(QString, text));
-    const qint64 end = monotonicNanoseconds();
-    QCoreApplication::processEvents();
-    return end - start;
+    return monotonicNanoseconds() - start;
 }
 
-qint64 SearchBench::timeFloor(const QString &text)
+Q_NEVER_INLINE qint64 SearchBench::timeFloor(const Matches &matches)
 {
-    const Matches &matches = matchesFor(text);
     const qint64 start = monotonicNanoseconds();
     buildResultTree(tree, matches);
-    const qint64 end = monotonicNanoseconds();
+    return monotonicNanoseconds() - start;
+}
+
+// After each timed call: the tree laid out and painted, as between two keystrokes. Where
+// callgrind ends the count of that call.
+Q_NEVER_INLINE void SearchBench::settle()
+{
     QCoreApplication::processEvents();
-    return end - start;
 }
 
 // Once per text: whether findWord's tree, just built, is the floor's.
@@ -208,16 +227,18 @@ bool SearchBench::measure(const SearchCase &searchCase, bool findWordFirst, Case
     for (int turn = 0; turn < 2; ++turn) {
         restore(searchCase.previousText);
         if ((turn == 0) != findWordFirst) {
-            floorTime = timeFloor(searchCase.text);
+            floorTime = timeFloor(matchesFor(searchCase.text));
+            settle();
             continue;
         }
         findWordTime = timeFindWord(searchCase.text);
+        settle();
         if (!foundAsFloor(searchCase.text))
             return false;
     }
     times.findWord.append(findWordTime);
     times.floor.append(floorTime);
-    times.ratios.append(double(findWordTime) / double(qMax<qint64>(floorTime, 1)));
+    times.ratios.append(ratio(findWordTime, floorTime));
     times.wordItems = wordItemCount(matchesFor(searchCase.text));
     return true;
 }
@@ -238,9 +259,9 @@ QVector<SearchCase> searchCases(const QString &typedWord)
     return cases;
 }
 
-void printRow(const QString &label, const CaseTimes &times)
+void printRow(const char *kind, const QString &label, const CaseTimes &times)
 {
-    std::printf("search\t%s\t%lld\t%lld\t%.4f\t%d\n", qPrintable(label),
+    std::printf("%s\t%s\t%lld\t%lld\t%.4f\t%d\n", kind, qPrintable(label),
                 static_cast<long long>(median(times.findWord)),
                 static_cast<long long>(median(times.floor)), median(times.ratios),
                 times.wordItems);
@@ -259,10 +280,59 @@ CaseTimes typingSums(const QVector<CaseTimes> &times, int firstPrefix, int runs)
         }
         sums.findWord.append(findWordTime);
         sums.floor.append(floorTime);
-        sums.ratios.append(double(findWordTime) / double(qMax<qint64>(floorTime, 1)));
+        sums.ratios.append(ratio(findWordTime, floorTime));
     }
     sums.wordItems = times.last().wordItems;
     return sums;
+}
+
+// The names tested as findWord tests them, the expression built for every word.
+int matchesBuiltPerWord(const QVector<KorvelElement *> &words, const QString &text)
+{
+    int matches = 0;
+    for (const KorvelElement *word : words) {
+        const QRegExp expression(text, Qt::CaseInsensitive, QRegExp::RegExp);
+        matches += word->name().indexOf(expression, 0) != -1;
+    }
+    return matches;
+}
+
+// The cheapest test with the same expression: built once, used in place (QString::indexOf
+// works on a copy of the expression).
+int matchesBuiltOnce(const QVector<KorvelElement *> &words, const QString &text)
+{
+    QRegExp expression(text, Qt::CaseInsensitive, QRegExp::RegExp);
+    int matches = 0;
+    for (const KorvelElement *word : words)
+        matches += expression.indexIn(word->name(), 0) != -1;
+    return matches;
+}
+
+qint64 timeMatching(int (*match)(const QVector<KorvelElement *> &, const QString &),
+                    const QVector<KorvelElement *> &words, const QString &text, int &matches)
+{
+    const qint64 start = monotonicNanoseconds();
+    matches = match(words, text);
+    return monotonicNanoseconds() - start;
+}
+
+// What findWord's testing of every name costs without the tree, the expression built per
+// word as designed, against one expression for the whole search.
+void benchMatching(const QVector<KorvelElement *> &words, int runs)
+{
+    for (const char *text : {"", "a", "zzz"}) {
+        const QString pattern = QString::fromLatin1(text);
+        CaseTimes times;
+        for (int run = 0; run < runs; ++run) {
+            const qint64 perWord = timeMatching(matchesBuiltPerWord, words, pattern,
+                                                times.wordItems);
+            const qint64 once = timeMatching(matchesBuiltOnce, words, pattern, times.wordItems);
+            times.findWord.append(perWord);
+            times.floor.append(once);
+            times.ratios.append(ratio(perWord, once));
+        }
+        printRow("match", QLatin1Char('"') + pattern + QLatin1Char('"'), times);
+    }
 }
 
 int benchSearch(MainWindow &window, int runs, const QString &typedWord)
@@ -280,10 +350,11 @@ int benchSearch(MainWindow &window, int runs, const QString &typedWord)
         }
     }
     for (int i = 0; i < cases.size(); ++i)
-        printRow(cases.at(i).label, times.at(i));
+        printRow("search", cases.at(i).label, times.at(i));
     const int firstPrefix = cases.size() - typedWord.size();
-    printRow(QStringLiteral("typing \"%1\", sum of %2").arg(typedWord).arg(typedWord.size()),
-             typingSums(times, firstPrefix, runs));
+    const QString typing = QStringLiteral("typing \"%1\", sum of %2").arg(typedWord);
+    printRow("search", typing.arg(typedWord.size()), typingSums(times, firstPrefix, runs));
+    benchMatching(bench.words(), runs);
     return 0;
 }
 

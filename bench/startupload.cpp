@@ -98,6 +98,23 @@ bool parseFile(const QString &path, xmlSAXHandler &handler, SaxTally &tally, qin
     return xmlSAXUserParseMemory(&handler, &tally, document.get(), int(length)) == 0;
 }
 
+// The timed work of each mode, a function of its own so that callgrind can count it alone.
+Q_NEVER_INLINE void readProgramBooks(const QFileInfoList &files, QObject *owner,
+                                     QList<KorvelElement *> &books)
+{
+    for (const QFileInfo &file : files)
+        readBookFile(file.filePath(), owner, books);
+}
+
+Q_NEVER_INLINE bool inflateAndParseBooks(const QFileInfoList &files, xmlSAXHandler &handler,
+                                         SaxTally &tally, qint64 &xmlBytes)
+{
+    bool parsed = true;
+    for (const QFileInfo &file : files)
+        parsed = parseFile(file.filePath(), handler, tally, xmlBytes) && parsed;
+    return parsed;
+}
+
 } // namespace
 
 int runProgramLoad()
@@ -107,8 +124,7 @@ int runProgramLoad()
     QList<KorvelElement *> books;
 
     const qint64 start = monotonicNanoseconds();
-    for (const QFileInfo &file : files)
-        readBookFile(file.filePath(), &owner, books);
+    readProgramBooks(files, &owner, books);
     const qint64 end = monotonicNanoseconds();
 
     report("load_ns", end - start);
@@ -126,11 +142,9 @@ int runFloorLoad()
     handler.startElementNs = countStartElement;
     SaxTally tally;
     qint64 xmlBytes = 0;
-    bool parsed = true;
 
     const qint64 start = monotonicNanoseconds();
-    for (const QFileInfo &file : files)
-        parsed = parseFile(file.filePath(), handler, tally, xmlBytes) && parsed;
+    const bool parsed = inflateAndParseBooks(files, handler, tally, xmlBytes);
     const qint64 end = monotonicNanoseconds();
 
     report("floor_load_ns", end - start);

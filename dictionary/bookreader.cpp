@@ -1,14 +1,15 @@
 // Reads one dictionary file (a qCompress frame around UTF-8 XML) into books, chapters,
-// words and meanings. The result is that of the plain algorithm (decode the text with
+// words and meanings. The result is that of the straightforward reading (decode the text with
 // QString::fromUtf8 up to the first zero byte, hand the QString to a QXmlStreamReader),
 // with two differences:
 // - Speed: well-formed UTF-8 goes to the XML reader as bytes, through a QIODevice, so that
 //   no decoded copy of the whole document is made. Anything that the reader would then see
 //   differently from the QString (invalid UTF-8, a byte order mark, a declared encoding)
-//   takes the plain path.
-// - Limits: files and documents over the sizes of bookreader_p.h, and documents with a
-//   document type declaration (its entities and attribute defaults can blow a small file up
-//   beyond any memory), are not read: nothing is created and the result is empty.
+//   takes the straightforward path.
+// - Limits: a file or a document over the sizes of bookreader_p.h, a length field that
+//   claims more, and a document with a document type declaration (its entities and
+//   attribute defaults blow a small file up beyond any memory) are not read: nothing is
+//   created and the result is empty.
 #include "bookreader.h"
 #include "bookreader_p.h"
 
@@ -21,6 +22,7 @@
 
 #include <cstring>
 #include <string_view>
+#include <utility>
 
 namespace BookReaderInternal {
 
@@ -184,7 +186,8 @@ QString readBook(QByteArray fileBytes, QObject *owner, QList<KorvelElement *> &b
 
     QByteArray document = qUncompress(fileBytes);
     fileBytes = QByteArray();
-    // A length field short of the real length makes qUncompress grow without bound.
+    // With a length field short of the real length, qUncompress doubles its buffer until the
+    // stream fits, up to 2 GB.
     if (document.size() > maxDocumentBytes)
         return QString();
 
@@ -195,6 +198,7 @@ QString readBook(QByteArray fileBytes, QObject *owner, QList<KorvelElement *> &b
     if (textSize == 0)
         return QString();
     document.truncate(textSize);
+    // A length field beyond the real length leaves qUncompress's buffer at the claimed size.
     if (document.capacity() - document.size() > document.size() / 8)
         document.squeeze();
 
@@ -224,7 +228,8 @@ QString readBookFile(const QString &path, QObject *owner, QList<KorvelElement *>
     QByteArray fileBytes;
     {
         QFile file(path);
-        file.open(QIODevice::ReadOnly); // not examined: a file that cannot be opened reads as no bytes
+        // Not examined: a file that cannot be opened reads as no bytes.
+        file.open(QIODevice::ReadOnly);
         if (file.isSequential())
             fileBytes = file.read(qint64(maxFileBytes) + 1);
         else if (file.size() <= maxFileBytes)

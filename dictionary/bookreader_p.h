@@ -7,8 +7,9 @@
 
 namespace BookReaderInternal {
 
-// The largest document read, and the largest file. The biggest real document is 4.9 MB;
-// the limits keep a damaged or hostile file from costing more than a few hundred MB.
+// The largest document read, and the largest file. The biggest real document is 9.2 MB.
+// Past qUncompress (which may briefly hold up to 2 GB when a length field lies), reading
+// then needs at most about six times the document in buffers, besides the elements made.
 constexpr int maxDocumentBytes = 32 * 1024 * 1024;
 constexpr int maxFileBytes = maxDocumentBytes + maxDocumentBytes / 16;
 

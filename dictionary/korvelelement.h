@@ -28,8 +28,8 @@ public:
     void removeChild(KorvelElement *child);
 
 private:
-    // The design's name, meanings and children; prefixed, since a member cannot share
-    // its name with name() or hide QObject::children().
+    // Prefixed, since a member cannot share its name with name() or hide
+    // QObject::children().
     QString m_name;
     QStringList m_meanings;
     QList<KorvelElement *> m_children;

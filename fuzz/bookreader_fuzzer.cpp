@@ -1,5 +1,9 @@
 // Any bytes as a dictionary file: the reader must return, whatever they hold, with a tree
 // of books, chapters and words owned by the given object.
+//
+// The first byte of an input says how the rest reaches the reader. Even: as the file's bytes.
+// Odd: as the document inside a well-formed file, compressed at level (byte / 2) % 10; a
+// changed byte of a compressed file mostly breaks its stream, one of a document does not.
 #include "bookreader.h"
 #include "korvelelement.h"
 
@@ -40,10 +44,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     static const QtMessageHandler quiet = qInstallMessageHandler(discardMessage);
     Q_UNUSED(quiet)
 
+    if (size == 0)
+        return 0;
+    const QByteArray rest = QByteArray::fromRawData(reinterpret_cast<const char *>(data + 1),
+                                                    int(size - 1));
+    const bool isDocument = data[0] % 2 == 1;
+
     QObject owner;
     QList<KorvelElement *> books;
-    const QString name = readBookData(
-        QByteArray::fromRawData(reinterpret_cast<const char *>(data), int(size)), &owner, books);
+    const QString name = readBookData(isDocument ? qCompress(rest, data[0] / 2 % 10) : rest,
+                                      &owner, books);
 
     // Nothing is created that the books do not reach.
     int reached = 0;

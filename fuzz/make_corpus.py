@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
 """Writes the seed corpus of the dictionary reader's fuzz target into corpus/.
 
-Each seed is a dictionary file: a 4-byte big-endian length, then a zlib stream of the
-document. Run it again after changing a seed; the files are committed.
+A dictionary file is a 4-byte big-endian length, then a zlib stream of the document. A seed
+is one byte that says what follows, then either a whole file (byte 0) or a document that the
+target compresses at level 9 into a well-formed file (byte 19). Run it again after changing
+a seed; the files are committed.
 """
 import os
 import struct
@@ -11,6 +13,14 @@ import zlib
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 DECLARATION = b'<?xml version="1.0"?>\n'
+
+
+def as_file(data):
+    return b'\x00' + data
+
+
+def as_document(document):
+    return bytes([9 << 1 | 1]) + document
 
 
 def frame(document, claimed=None, level=9):
@@ -40,7 +50,8 @@ WORDS = (b'    <CHAPTER NAME="A">\n'
          b'    </CHAPTER>\n'
          b'    <CHAPTER NAME="1000 Themes">\n'
          b'        <WORD NAME="1001 The &lt;sc&gt;Lord&lt;/sc&gt;">\n'
-         b'            <MEANING TEXT=" \xe2\x80\x9cQuoted\xe2\x80\x9d \xe2\x80\x94 \xc4\x81\xc3\xa9"/>\n'
+         b'            <MEANING TEXT=" \xe2\x80\x9cQuoted\xe2\x80\x9d'
+         b' \xe2\x80\x94 \xc4\x81\xc3\xa9"/>\n'
          b'        </WORD>\n'
          b'    </CHAPTER>\n')
 VALID = book(WORDS)
@@ -59,17 +70,17 @@ def laughs(levels, width=10):
             + b'<BOOK NAME="&lol%d;"><CHAPTER NAME="c"/></BOOK>\n' % (levels - 1))
 
 
-def seeds():
+def quadratic(references):
+    """Each reference stays under the XML reader's expansion limit, together they do not."""
+    return (DECLARATION + b'<!DOCTYPE BOOK [<!ENTITY a "' + b'a' * 4000 + b'">]>\n'
+            + b'<BOOK NAME="' + b'&a;' * references + b'"/>\n')
+
+
+def file_seeds():
+    """Whole files: the frame, the stream and documents too large to mutate as text."""
     yield 'valid_book', frame(VALID)
     yield 'valid_level1', frame(VALID, level=1)
     yield 'valid_stored', frame(VALID, level=0)
-    yield 'minimal_book', frame(b'<BOOK NAME="b"/>')
-    yield 'two_books', frame(book(WORDS) + book(WORDS, b'Second'))
-    yield 'nested_book', frame(book(WORDS + book(WORDS, b'Inner')[len(DECLARATION):]))
-    yield 'word_outside_chapter', frame(book(
-        b'<MEANING TEXT="early"/><WORD NAME="w0"/><CHAPTER NAME="c"/><WORD NAME="w1">'
-        b'<MEANING/></WORD><WORD/><chapter NAME="x"/><Word NAME="y"/>'))
-    yield 'no_book', frame(DECLARATION + b'<LIST><CHAPTER NAME="c"/></LIST>\n')
     yield 'empty_file', b''
     yield 'three_bytes', b'\x00\x00\x01'
     yield 'length_only', b'\x00\x00\x00\x10'
@@ -87,56 +98,76 @@ def seeds():
     yield 'length_zero', frame(VALID, claimed=0)
     yield 'length_huge', frame(VALID, claimed=0xFFFFFFFF)
     yield 'length_over_limit', frame(VALID, claimed=64 * 1024 * 1024)
-    yield 'broken_after_word', frame(VALID[:VALID.index(b'<WORD NAME="Abel">') + 20])
-    yield 'unclosed_book', frame(VALID[:-len(b'</BOOK>\n')])
-    yield 'zero_byte_inside', frame(VALID.replace(b'<WORD NAME="Abel">', b'<WORD NAME="Ab\0el">'))
-    yield 'zero_byte_first', frame(b'\0' + VALID)
-    yield 'invalid_utf8', frame(book(
-        b'<CHAPTER NAME="\xff\xfe"><WORD NAME="\xc0\xaf \xed\xa0\x80 \xf4\x90\x80\x80 \x80">'
-        b'<MEANING TEXT="cut \xe2\x80"/></WORD></CHAPTER>'))
-    yield 'utf8_cut_at_end', frame(VALID + b'\xe2\x80')
-    yield 'byte_order_mark', frame(b'\xef\xbb\xbf' + VALID)
-    yield 'declared_latin1', frame(VALID.replace(
-        b'version="1.0"', b'version="1.0" encoding="ISO-8859-1"'))
-    yield 'declared_utf16', frame(VALID.replace(
-        b'version="1.0"', b'version="1.0" encoding="UTF-16"'))
-    yield 'utf16_document', frame(b'\xff\xfe' + VALID.decode('utf-8').encode('utf-16-le'))
-    yield 'character_references', frame(book(
-        b'<CHAPTER NAME="&#0;&#xD800;&#1114112;&#x10FFFF;&#65535;&#99999999999;">'
-        b'<WORD NAME="&undefined;&#;&#x;&amp"/></CHAPTER>'))
-    yield 'markup_kinds', frame(book(
-        b'<!-- c --><?pi x?><![CDATA[<BOOK NAME="cdata">]]>text<CHAPTER NAME="c" NAME="d"'
-        b' TEXT="t" xmlns:x="u" x:NAME="q"><x:WORD NAME="w"/><WORD NAME=\'w\'/></CHAPTER>'))
     yield 'deep_nesting', frame(nested(20000))
     yield 'deep_nesting_unknown', frame(nested(20000, b'X'))
     yield 'huge_attribute', frame(book(
         b'<CHAPTER NAME="' + b'n' * (4 * 1024 * 1024) + b'"><WORD NAME="w"><MEANING TEXT="'
         + b'&#13;&#10;' * 200000 + b'"/></WORD></CHAPTER>'))
     yield 'many_attributes', frame(book(
-        b'<CHAPTER ' + b''.join(b'a%d="v" ' % i for i in range(20000)) + b'NAME="c"/>'))
+        b'<CHAPTER ' + b''.join(b'a%d="v" ' % i for i in range(5000)) + b'NAME="c"/>'))
+    yield 'quadratic_blowup', frame(quadratic(20000))
     yield 'many_meanings', frame(book(
         b'<CHAPTER NAME="c"><WORD NAME="w">' + b'<MEANING TEXT="m"/>' * 100000
         + b'</WORD></CHAPTER>'))
-    yield 'internal_entity', frame(DECLARATION + b'<!DOCTYPE BOOK [<!ENTITY n "Names">]>\n'
-                                   + b'<BOOK NAME="&n;"><CHAPTER NAME="&n;"/></BOOK>\n')
-    yield 'billion_laughs', frame(laughs(10))
-    yield 'quadratic_blowup', frame(
-        DECLARATION + b'<!DOCTYPE BOOK [<!ENTITY a "' + b'a' * 50000 + b'">]>\n'
-        + b'<BOOK NAME="' + b'&a;' * 50000 + b'"/>\n')
-    yield 'external_entity', frame(
-        DECLARATION + b'<!DOCTYPE BOOK [<!ENTITY x SYSTEM "file:///etc/passwd">]>\n'
-        + b'<BOOK NAME="&x;"/>\n')
-    yield 'attribute_default', frame(
-        DECLARATION + b'<!DOCTYPE BOOK [<!ATTLIST CHAPTER NAME CDATA "default">]>\n'
-        + b'<BOOK NAME="b"><CHAPTER/></BOOK>\n')
-    # 64 MB of blanks after a book in about 64 KB: over the reader's document limit.
+    # 64 MB of blanks in about 64 KB: over the reader's document limit.
     yield 'inflate_bomb', streamed_frame(b' ' * (1 << 20), 64, claimed=1)
     yield 'inflate_bomb_honest_length', streamed_frame(b' ' * (1 << 20), 64, claimed=64 << 20)
+
+
+def document_seeds():
+    """Documents, to be mutated as text."""
+    yield 'valid_book', VALID
+    yield 'minimal_book', b'<BOOK NAME="b"/>'
+    yield 'two_books', book(WORDS) + book(WORDS, b'Second')
+    yield 'nested_book', book(WORDS + book(WORDS, b'Inner')[len(DECLARATION):])
+    yield 'word_outside_chapter', book(
+        b'<MEANING TEXT="early"/><WORD NAME="w0"/><CHAPTER NAME="c"/><WORD NAME="w1">'
+        b'<MEANING/></WORD><WORD/><chapter NAME="x"/><Word NAME="y"/>')
+    yield 'no_book', DECLARATION + b'<LIST><CHAPTER NAME="c"/></LIST>\n'
+    yield 'broken_after_word', VALID[:VALID.index(b'<WORD NAME="Abel">') + 20]
+    yield 'unclosed_book', VALID[:-len(b'</BOOK>\n')]
+    yield 'zero_byte_inside', VALID.replace(b'<WORD NAME="Abel">', b'<WORD NAME="Ab\0el">')
+    yield 'zero_byte_first', b'\0' + VALID
+    yield 'invalid_utf8', book(
+        b'<CHAPTER NAME="\xff\xfe"><WORD NAME="\xc0\xaf \xed\xa0\x80 \xf4\x90\x80\x80 \x80">'
+        b'<MEANING TEXT="cut \xe2\x80"/></WORD></CHAPTER>')
+    yield 'utf8_cut_at_end', VALID + b'\xe2\x80'
+    yield 'byte_order_mark', b'\xef\xbb\xbf' + VALID
+    yield 'declared_latin1', VALID.replace(
+        b'version="1.0"', b'version="1.0" encoding="ISO-8859-1"')
+    yield 'declared_utf16', VALID.replace(b'version="1.0"', b'version="1.0" encoding="UTF-16"')
+    yield 'utf16_document', b'\xff\xfe' + VALID.decode('utf-8').encode('utf-16-le')
+    yield 'character_references', book(
+        b'<CHAPTER NAME="&#0;&#xD800;&#1114112;&#x10FFFF;&#65535;&#99999999999;">'
+        b'<WORD NAME="&undefined;&#;&#x;&amp"/></CHAPTER>')
+    yield 'markup_kinds', book(
+        b'<!-- c --><?pi x?><![CDATA[<BOOK NAME="cdata">]]>text<CHAPTER NAME="c" NAME="d"'
+        b' TEXT="t" xmlns:x="u" x:NAME="q"><x:WORD NAME="w"/><WORD NAME=\'w\'/></CHAPTER>')
+    yield 'deep_nesting', nested(500)
+    yield 'internal_entity', (DECLARATION + b'<!DOCTYPE BOOK [<!ENTITY n "Names">]>\n'
+                              + b'<BOOK NAME="&n;"><CHAPTER NAME="&n;"/></BOOK>\n')
+    yield 'billion_laughs', laughs(10)
+    yield 'quadratic_blowup', quadratic(100)
+    yield 'external_entity', (
+        DECLARATION + b'<!DOCTYPE BOOK [<!ENTITY x SYSTEM "file:///etc/passwd">]>\n'
+        + b'<BOOK NAME="&x;"/>\n')
+    yield 'attribute_default', (
+        DECLARATION + b'<!DOCTYPE BOOK [<!ATTLIST CHAPTER NAME CDATA "default">]>\n'
+        + b'<BOOK NAME="b"><CHAPTER/></BOOK>\n')
+
+
+def seeds():
+    for name, data in file_seeds():
+        yield 'file_' + name, as_file(data)
+    for name, data in document_seeds():
+        yield 'document_' + name, as_document(data)
 
 
 def main():
     folder = os.path.join(HERE, 'corpus')
     os.makedirs(folder, exist_ok=True)
+    for name in os.listdir(folder):
+        os.remove(os.path.join(folder, name))
     for name, data in seeds():
         with open(os.path.join(folder, name), 'wb') as out:
             out.write(data)

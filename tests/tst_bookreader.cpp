@@ -1,6 +1,6 @@
 // The book reader against a table of files and the trees they give, and against a plain
-// implementation of the design's algorithm (designRead below) on inputs where feeding the
-// XML reader bytes instead of a decoded QString could make a difference.
+// reading (plainRead below: decode with QString::fromUtf8, parse the QString) on inputs where
+// feeding the XML reader bytes instead of a decoded QString could make a difference.
 #include "bookreader.h"
 #include "bookreader_p.h"
 #include "korvelelement.h"
@@ -18,8 +18,8 @@ namespace {
 const char corrupted[] = "qUncompress: Input data is corrupted";
 const char zDataError[] = "qUncompress: Z_DATA_ERROR: Input data is corrupted";
 
-// The design's algorithm, step by step, as the reference.
-QString designRead(const QByteArray &fileBytes, QObject *owner, QList<KorvelElement *> &books)
+// The straightforward reading, step by step, as the reference.
+QString plainRead(const QByteArray &fileBytes, QObject *owner, QList<KorvelElement *> &books)
 {
     const QByteArray data = qUncompress(fileBytes);
     const QString text = QString::fromUtf8(data.constData(),
@@ -267,11 +267,11 @@ class TestBookReader : public QObject
 
 private slots:
     void runLengthFrame();
-    void readBookData_data();
-    void readBookData();
-    void sameAsDesign_data();
-    void sameAsDesign();
-    void sameAsDesignOnRandomDocuments();
+    void files_data();
+    void files();
+    void sameAsPlainReading_data();
+    void sameAsPlainReading();
+    void sameAsPlainReadingOnRandomDocuments();
     void plainUtf8MatchesFromUtf8();
     void documentSizeLimit_data();
     void documentSizeLimit();
@@ -280,6 +280,7 @@ private slots:
     void readBookFileMissing();
     void readBookFileReal();
     void readBookFileTooLarge();
+    void readBookFileEndless();
 };
 
 void TestBookReader::runLengthFrame()
@@ -294,14 +295,14 @@ void TestBookReader::runLengthFrame()
     QCOMPARE(qUncompress(frame.frame(frame.size())), expected);
 }
 
-void TestBookReader::readBookData_data()
+void TestBookReader::files_data()
 {
     QTest::addColumn<QByteArray>("file");
     QTest::addColumn<QString>("tree");
     QTest::addColumn<QString>("result");
     QTest::addColumn<QList<QByteArray>>("warnings");
-    QTest::addColumn<bool>("asDesign"); // false where the reader deliberately differs
-    QTest::addColumn<QList<QByteArray>>("designWarnings");
+    QTest::addColumn<bool>("asPlain"); // false where the reader deliberately differs
+    QTest::addColumn<QList<QByteArray>>("plainWarnings");
 
     const QList<QByteArray> none;
     const auto row = [&](const char *name, const QByteArray &document, const QString &tree,
@@ -321,7 +322,8 @@ void TestBookReader::readBookData_data()
         "<BOOK NAME=\"\xe2\x80\x9c" "Ab\xc4\x81" "\xe2\x80\x9d\"><CHAPTER NAME=\"\xc3\xa9\">"
         "<WORD NAME=\"x\xf0\x9f\x98\x80\"><MEANING TEXT=\"a\xe2\x80\x94" "b\"/>"
         "</WORD></CHAPTER></BOOK>",
-        QString::fromUtf8("B:\xe2\x80\x9c" "Ab\xc4\x81" "\xe2\x80\x9d|C:\xc3\xa9|W:x\xf0\x9f\x98\x80"
+        QString::fromUtf8("B:\xe2\x80\x9c" "Ab\xc4\x81" "\xe2\x80\x9d|C:\xc3\xa9"
+                          "|W:x\xf0\x9f\x98\x80"
                           "|M:a\xe2\x80\x94" "b"),
         QString::fromUtf8("\xe2\x80\x9c" "Ab\xc4\x81" "\xe2\x80\x9d"));
     row("literal line breaks and tabs in a value read as blanks",
@@ -392,14 +394,16 @@ void TestBookReader::readBookData_data()
     QByteArray damaged = simpleFile;
     damaged[damaged.size() / 2] = char(damaged.at(damaged.size() / 2) ^ 0x5A);
     QTest::newRow("empty file") << QByteArray() << "" << "" << corrupt << true << corrupt;
-    QTest::newRow("three bytes") << QByteArray("\0\0\x01", 3) << "" << "" << corrupt << true << corrupt;
+    QTest::newRow("three bytes") << QByteArray("\0\0\x01", 3) << "" << "" << corrupt << true
+                                 << corrupt;
     QTest::newRow("four non-zero bytes") << QByteArray("\0\0\0\x05", 4) << "" << "" << corrupt
                                          << true << corrupt;
     QTest::newRow("qCompress of an empty document") << qCompress(QByteArray()) << "" << ""
                                                     << none << true << none;
     QTest::newRow("length 0 and a stream of nothing")
         << QByteArray::fromHex("00000000789c030000000001") << "" << "" << none << true << none;
-    QTest::newRow("five zero bytes") << QByteArray(5, '\0') << "" << "" << zCorrupt << true << zCorrupt;
+    QTest::newRow("five zero bytes") << QByteArray(5, '\0') << "" << "" << zCorrupt << true
+                                     << zCorrupt;
     QTest::newRow("damaged stream") << damaged << "" << "" << zCorrupt << true << zCorrupt;
     QTest::newRow("stream cut short") << simpleFile.left(simpleFile.size() - 5) << "" << ""
                                       << zCorrupt << true << zCorrupt;
@@ -409,17 +413,19 @@ void TestBookReader::readBookData_data()
     QTest::newRow("length field short of the document")
         << withLengthField(simpleFile, 3) << "B:Book|C:A|W:Aaron|M:first|M:second" << "Book"
         << none << true << none;
+    // qUncompress refuses this itself, with a warning; the reader does not call it.
+    QTest::newRow("length field of 4 GB")
+        << withLengthField(simpleFile, 0xFFFFFFFFu) << "" << "" << none << true << corrupt;
     QTest::newRow("length field beyond the document, within the limit")
         << withLengthField(simpleFile, BookReaderInternal::maxDocumentBytes)
         << "B:Book|C:A|W:Aaron|M:first|M:second" << "Book" << none << true
         << none;
 
-    // Deliberate differences from the design.
+    // Deliberate differences from the straightforward reading.
     QTest::newRow("length field over the limit is not inflated")
         << withLengthField(simpleFile, BookReaderInternal::maxDocumentBytes + 1) << "" << ""
         << none << false << none;
-    QTest::newRow("length field of 4 GB")
-        << withLengthField(simpleFile, 0xFFFFFFFFu) << "" << "" << none << false << corrupt;
+
     QTest::newRow("document type declaration")
         << qCompress("<!DOCTYPE BOOK><BOOK NAME=\"b\"/>") << "" << "" << none << false << none;
     QTest::newRow("entity declaration")
@@ -431,17 +437,18 @@ void TestBookReader::readBookData_data()
                      "<BOOK NAME=\"b\"><CHAPTER><WORD><MEANING/><MEANING/></WORD></CHAPTER></BOOK>")
         << "" << "" << none << false << none;
     QTest::newRow("document type declaration inside a comment")
-        << qCompress("<BOOK NAME=\"b\"><!-- <!DOCTYPE --></BOOK>") << "" << "" << none << false << none;
+        << qCompress("<BOOK NAME=\"b\"><!-- <!DOCTYPE --></BOOK>") << "" << "" << none << false
+        << none;
 }
 
-void TestBookReader::readBookData()
+void TestBookReader::files()
 {
     QFETCH(QByteArray, file);
     QFETCH(QString, tree);
     QFETCH(QString, result);
     QFETCH(QList<QByteArray>, warnings);
-    QFETCH(bool, asDesign);
-    QFETCH(QList<QByteArray>, designWarnings);
+    QFETCH(bool, asPlain);
+    QFETCH(QList<QByteArray>, plainWarnings);
 
     QObject owner;
     QObject firstBooksOwner;
@@ -458,20 +465,20 @@ void TestBookReader::readBookData()
     QVERIFY(ownedExactly(owner, books.mid(1)));
     QCOMPARE(earlier->childCount(), 0);
 
-    QObject designOwner;
-    QList<KorvelElement *> designBooks;
-    for (const QByteArray &warning : designWarnings)
+    QObject plainOwner;
+    QList<KorvelElement *> plainBooks;
+    for (const QByteArray &warning : plainWarnings)
         QTest::ignoreMessage(QtWarningMsg, warning.constData());
-    const QString designResult = designRead(file, &designOwner, designBooks);
-    if (asDesign) {
-        QCOMPARE(read, designResult);
-        QCOMPARE(describe(books, 1, true), describe(designBooks, 0, true));
+    const QString plainResult = plainRead(file, &plainOwner, plainBooks);
+    if (asPlain) {
+        QCOMPARE(read, plainResult);
+        QCOMPARE(describe(books, 1, true), describe(plainBooks, 0, true));
     } else {
-        QVERIFY(read != designResult || describe(books, 1) != describe(designBooks));
+        QVERIFY(read != plainResult || describe(books, 1) != describe(plainBooks));
     }
 }
 
-void TestBookReader::sameAsDesign_data()
+void TestBookReader::sameAsPlainReading_data()
 {
     QTest::addColumn<QByteArray>("document");
     QTest::addColumn<bool>("plain");        // fed to the XML reader as bytes
@@ -514,7 +521,8 @@ void TestBookReader::sameAsDesign_data()
     QTest::newRow("encoding UTF-16")
         << "<?xml version=\"1.0\" encoding=\"UTF-16\"?>" + book("b") << false << true;
     QTest::newRow("encoding windows-1252 after standalone")
-        << "<?xml version=\"1.0\" standalone=\"yes\" encoding=\"windows-1252\"?>" + book("\xe2\x80\x94")
+        << "<?xml version=\"1.0\" standalone=\"yes\" encoding=\"windows-1252\"?>"
+               + book("\xe2\x80\x94")
         << false << false; // an error either way: the order is wrong
     QTest::newRow("encoding UTF-8")
         << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>" + book("\xc3\xa9") << false << false;
@@ -528,7 +536,7 @@ void TestBookReader::sameAsDesign_data()
     QTest::newRow("two byte order marks") << "\xef\xbb\xbf\xef\xbb\xbf" + book("b") << false
                                           << true;
     QTest::newRow("byte order mark alone") << QByteArray("\xef\xbb\xbf") << false << false;
-    QTest::newRow("UTF-16 byte order mark") << "\xff\xfe" + book("b") << false << true;
+    QTest::newRow("UTF-16 byte order mark") << "\xff\xfe" + book("b") << false << false;
     // Under four bytes the byte reader sees no document at all; no BOOK fits in them.
     QTest::newRow("three bytes") << QByteArray("<B>") << true << true;
 
@@ -544,7 +552,7 @@ void TestBookReader::sameAsDesign_data()
     }
 }
 
-void TestBookReader::sameAsDesign()
+void TestBookReader::sameAsPlainReading()
 {
     QFETCH(QByteArray, document);
     QFETCH(bool, plain);
@@ -557,18 +565,18 @@ void TestBookReader::sameAsDesign()
 
     const QByteArray file = qCompress(document);
     QObject owner;
-    QObject designOwner;
+    QObject plainOwner;
     QList<KorvelElement *> books;
-    QList<KorvelElement *> designBooks;
+    QList<KorvelElement *> plainBooks;
     const QString result = readBookData(file, &owner, books);
-    QCOMPARE(result, designRead(file, &designOwner, designBooks));
-    QCOMPARE(describe(books, 0, true), describe(designBooks, 0, true));
+    QCOMPARE(result, plainRead(file, &plainOwner, plainBooks));
+    QCOMPARE(describe(books, 0, true), describe(plainBooks, 0, true));
     QVERIFY(ownedExactly(owner, books));
 }
 
 // Documents put together at random from pieces of dictionary XML, stray bytes of every
 // kind and zero bytes; some long enough to span several of the reader's blocks.
-void TestBookReader::sameAsDesignOnRandomDocuments()
+void TestBookReader::sameAsPlainReadingOnRandomDocuments()
 {
     const char *const pieces[] = {
         "<BOOK NAME=\"b\">", "</BOOK>", "<CHAPTER NAME=\"c\">", "</CHAPTER>",
@@ -604,16 +612,16 @@ void TestBookReader::sameAsDesignOnRandomDocuments()
         plainCount += BookReaderInternal::readsAsPlainUtf8(text.constData(), text.size());
         const QByteArray file = qCompress(document);
         QObject owner;
-        QObject designOwner;
+        QObject plainOwner;
         QList<KorvelElement *> books;
-        QList<KorvelElement *> designBooks;
+        QList<KorvelElement *> plainBooks;
         const QString result = readBookData(file, &owner, books);
-        const QString designResult = designRead(file, &designOwner, designBooks);
+        const QString plainResult = plainRead(file, &plainOwner, plainBooks);
         bookCount += books.size();
         const QByteArray where = "round " + QByteArray::number(round) + ": "
                                  + document.left(200).toPercentEncoding();
-        QVERIFY2(result == designResult, where.constData());
-        QVERIFY2(describe(books, 0, true) == describe(designBooks, 0, true), where.constData());
+        QVERIFY2(result == plainResult, where.constData());
+        QVERIFY2(describe(books, 0, true) == describe(plainBooks, 0, true), where.constData());
         QVERIFY2(ownedExactly(owner, books), where.constData());
     }
     // Both paths were taken, and books were made.
@@ -687,7 +695,7 @@ void TestBookReader::documentSizeLimit()
 void TestBookReader::inflateBomb()
 {
     RunLengthFrame frame;
-    frame.literals("x");
+    frame.literals("\xff"); // not UTF-8 either: QString::fromUtf8 would be asked for 2 GB
     frame.repeatLast(1000 * 1000 * 1000 - 1);
     const QByteArray honest = frame.frame(frame.size());
     const QByteArray lying = withLengthField(honest, 64);
@@ -731,9 +739,9 @@ void TestBookReader::readBookFileMissing()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString path = dir.filePath(QStringLiteral("missing.dat"));
-    QTest::ignoreMessage(QtWarningMsg,
-                         QRegularExpression(QStringLiteral("^QIODevice::read \\(QFile, \".*"
-                                                           "missing\\.dat\"\\): device not open$")));
+    const QRegularExpression notOpen(
+        QStringLiteral("^QIODevice::read \\(QFile, \".*missing\\.dat\"\\): device not open$"));
+    QTest::ignoreMessage(QtWarningMsg, notOpen);
     QTest::ignoreMessage(QtWarningMsg, corrupted);
     QObject owner;
     QList<KorvelElement *> books;
@@ -778,6 +786,18 @@ void TestBookReader::readBookFileTooLarge()
     QVERIFY(file.resize(qint64(BookReaderInternal::maxFileBytes) + 1));
     QCOMPARE(readBookFile(path, &owner, books), QString());
     QCOMPARE(books.size(), 1);
+}
+
+// A device without end reads as a file too large to read, not as all the memory there is.
+void TestBookReader::readBookFileEndless()
+{
+    const QString path = QStringLiteral("/dev/zero");
+    if (!QFile::exists(path))
+        QSKIP("no /dev/zero here");
+    QObject owner;
+    QList<KorvelElement *> books;
+    QCOMPARE(readBookFile(path, &owner, books), QString());
+    QVERIFY(books.isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestBookReader)

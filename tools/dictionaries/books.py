@@ -15,9 +15,10 @@ NAMES_TITLE = "Dictionary of Bible Names"
 THEMES_TITLE = "Themes of the Bible"
 
 MAX_NAME_MEANING = 72
-MAX_VERSE_LINES_WOMEN = 120
-MAX_THEME_VERSES = 35  # with the reference line, 36 lines in one meaning
-MAX_THEME_MEANINGS = 60
+MAX_VERSE_LINES_WOMEN = 100
+MAX_THEME_VERSES = 34  # with the reference line and an ellipsis, 36 lines in one meaning
+MAX_THEME_MEANINGS = 14
+THEME_SPLIT_ABOVE = 48  # references; a larger topic becomes one theme per point
 
 MEN_TOPICS = ("Callings and Relations of Men", (
     "FATHER", "SON", "BROTHER", "HUSBAND", "FATHER-IN-LAW", "SON-IN-LAW", "YOUNG MEN",
@@ -34,7 +35,7 @@ WOMEN_TOPICS = (
 )
 THEME_GROUPS = {
     1000: "1000 God", 2000: "2000 Christ", 3000: "3000 Salvation", 4000: "4000 Worship",
-    5000: "5000 The Church", 6000: "6000 Virtues", 7000: "7000 Sins",
+    5000: "5000 The Church", 6000: "6000 Christian Life", 7000: "7000 Sin and Evil",
     8000: "8000 Home and Society", 9000: "9000 Last Things",
 }
 
@@ -58,13 +59,13 @@ def letter_chapters(words):
 
 
 def fit_name(name):
-    """A word name within the limit: alternative spellings in parentheses go first."""
+    """A word name within the limit: parentheses go first, then words at the end."""
     if len(name) <= MAX_NAME_LENGTH:
         return name
     shorter = re.sub(r"\s*\([^)]*\)", "", name).strip()
     if len(shorter) <= MAX_NAME_LENGTH:
         return shorter
-    return shorter[:MAX_NAME_LENGTH].rsplit(" ", 1)[0].rstrip(" ,;")
+    return shorter[:MAX_NAME_LENGTH - 3].rsplit(" ", 1)[0].rstrip(" ,;.") + "..."
 
 
 class Writer:
@@ -140,13 +141,13 @@ class Writer:
 
 def name_meanings(library):
     """Book 0: each KJV name once, with what it means (ASCII, one short meaning)."""
-    glosses = {}
+    words = {}
     for name in library.names.ordered():
         spelling = text.to_ascii(name.spelling)
         gloss = _short_gloss(text.to_ascii(library.names.gloss(name.number)))
-        if gloss and spelling not in glosses:
-            glosses[spelling] = gloss
-    words = [Word(spelling, [gloss]) for spelling, gloss in glosses.items()]
+        if gloss and spelling not in words:
+            words[spelling] = Word(spelling, [gloss], name.number)
+    words = list(words.values())
     return Book(NAME_MEANINGS_TITLE, letter_chapters(words))
 
 
@@ -168,8 +169,13 @@ def _person_words(writer, bearers):
         if bearer.number:
             meanings.insert(0, writer.strongs_line(bearer.number))
         if meanings:
-            words.append(Word(writer.bearer_name(bearer), meanings))
+            words.append(Word(writer.bearer_name(bearer), meanings, _source(bearer)))
     return words
+
+
+def _source(bearer):
+    number = bearer.identity.number
+    return "%s%s %s" % (bearer.key, "" if number is None else " #%d" % number, bearer.number or "")
 
 
 def _topic_words(writer, keys, meanings_of):
@@ -178,7 +184,7 @@ def _topic_words(writer, keys, meanings_of):
         topic = writer.library.topics[key]
         meanings = [m for identity in topic.identities for m in meanings_of(identity)]
         if meanings:
-            words.append(Word(writer.topic_name(key), meanings))
+            words.append(Word(writer.topic_name(key), meanings, key))
     return words
 
 
@@ -208,6 +214,18 @@ def _expanded_points(writer, identity):
     return expanded
 
 
+def _women_topic_words(writer, key):
+    """A topic in the women's topic chapters: a word per point, a meaning per reference."""
+    words = []
+    title = writer.topic_name(key)
+    for point in writer.library.topics[key].all_points():
+        meanings = _reference_meanings(writer, point.all_references(), MAX_VERSE_LINES_WOMEN)
+        if point.label and meanings:
+            name = fit_name("%s, %s" % (title, _lower_first(writer, point.label)))
+            words.append(Word(name, meanings, key))
+    return words
+
+
 def women(library):
     writer = Writer(library)
     topic_keys = {key for _, keys in WOMEN_TOPICS for key in keys}
@@ -219,11 +237,10 @@ def women(library):
         if bearer.number:
             meanings.insert(0, writer.strongs_line(bearer.number))
         if meanings:
-            words.append(Word(writer.bearer_name(bearer), meanings))
+            words.append(Word(writer.bearer_name(bearer), meanings, _source(bearer)))
     chapters = letter_chapters(words)
     for title, keys in WOMEN_TOPICS:
-        chapters.append(Chapter(title, _topic_words(
-            writer, keys, lambda identity: _expanded_points(writer, identity))))
+        chapters.append(Chapter(title, [w for k in keys for w in _women_topic_words(writer, k)]))
     return Book(WOMEN_TITLE, chapters), writer.unresolved
 
 
@@ -238,7 +255,7 @@ def general(library):
         meanings.extend(_kept_cross_references(writer, bearer.identity, keys_in_book))
         meanings = [text.to_ascii(m) for m in meanings]
         if meanings:
-            words.append(Word(text.to_ascii(writer.bearer_name(bearer)), meanings))
+            words.append(Word(text.to_ascii(writer.bearer_name(bearer)), meanings, _source(bearer)))
     return Book(GENERAL_TITLE, letter_chapters(words))
 
 
@@ -246,7 +263,7 @@ def _kept_cross_references(writer, identity, keys_in_book):
     kept = []
     for point in identity.points:
         if point.is_cross_reference() and point.see and all(k in keys_in_book for k in point.see):
-            kept.append(writer.point_text(point))
+            kept.append("See " + "; ".join(writer.topic_name(k) for k in point.see))
     return kept
 
 
@@ -286,7 +303,8 @@ def dictionary_of_names(library):
             said = ". ".join(writer.identity_points(bearer.identity))
             if said:
                 meanings.append("%s: %s" % (writer.bearer_name(bearer), said))
-        words.append(Word(text.to_ascii(name.spelling), [text.to_ascii(m) for m in meanings]))
+        words.append(Word(text.to_ascii(name.spelling), [text.to_ascii(m) for m in meanings],
+                          name.number))
     return Book(NAMES_TITLE, letter_chapters(words))
 
 
@@ -303,26 +321,64 @@ def read_theme_table(path):
     return table
 
 
-def _theme_meanings(writer, topic):
-    bible = writer.library.bible
+def _unique_references(points):
     references = []
     seen = set()
-    for point in topic.all_points():
+    for point in points:
         for reference in point.all_references():
             if reference[0] not in seen:
                 seen.add(reference[0])
                 references.append(reference)
+    return references
+
+
+def _reference_meanings(writer, references, verse_limit):
+    """One meaning per reference: the reference, then its verses, a line each."""
+    bible = writer.library.bible
     meanings = []
     for reference in references:
         keys = writer.verses_of([reference])
-        for start in range(0, len(keys), MAX_THEME_VERSES):
-            chunk = keys[start:start + MAX_THEME_VERSES]
-            lines = [bible.cite(chunk)]
-            lines.extend("%d:%d %s" % (k[1], k[2], bible.verses[k].text) for k in chunk)
-            meanings.append(LINE_BREAK.join(lines))
-        if len(meanings) >= MAX_THEME_MEANINGS:
-            break
-    return meanings[:MAX_THEME_MEANINGS]
+        if not keys:
+            continue
+        lines = [bible.cite(keys)]
+        lines.extend("%d:%d %s" % (k[1], k[2], bible.verses[k].text) for k in keys[:verse_limit])
+        if len(keys) > verse_limit:
+            lines.append("\u2026")
+        meanings.append(LINE_BREAK.join(lines))
+    return meanings
+
+
+def _theme_meanings(writer, points):
+    references = _unique_references(points)[:MAX_THEME_MEANINGS]
+    return _reference_meanings(writer, references, MAX_THEME_VERSES)
+
+
+def _theme_parts(writer, key):
+    """A topic as one theme, or, when it has more references than one theme shows,
+    one theme per point: (title, points) pairs."""
+    topic = writer.library.topics[key]
+    title = writer.topic_name(key)
+    points = topic.all_points()
+    if len(_unique_references(points)) <= THEME_SPLIT_ABOVE:
+        return [(title, points)]
+    parts = []
+    for point in points:
+        if point.label and point.all_references():
+            parts.append(("%s, %s" % (title, _lower_first(writer, point.label)), [point]))
+    return parts
+
+
+def _lower_first(writer, label):
+    """A point's label, cased for use after a comma: small first letter, unless it is a name.
+    The source writes headings in capitals and names as names."""
+    proper = writer.library.proper
+    cased = _TRAILING_SEPARATORS.sub("", proper.text(label))
+    first = re.sub(r"['\u2019]s$", "", label.split()[0].strip(",;:.()")) if label else ""
+    if proper.is_proper(first):
+        return cased
+    if first.isupper() or proper.is_common(first):
+        return cased[:1].lower() + cased[1:]
+    return cased
 
 
 def themes(library, table):
@@ -333,12 +389,12 @@ def themes(library, table):
         keys = sorted(table.get(group, []), key=lambda k: (writer.topic_name(k).lower(), k))
         words = []
         for key in keys:
-            meanings = _theme_meanings(writer, library.topics[key])
-            if meanings:
-                number = group + len(words) + 1
-                if number >= group + 1000:
-                    raise ValueError("more than 999 themes in group %d" % group)
-                name = fit_name("%d %s" % (number, writer.topic_name(key)))
-                words.append(Word(name, meanings))
+            for title, points in _theme_parts(writer, key):
+                meanings = _theme_meanings(writer, points)
+                if meanings:
+                    number = group + len(words) + 1
+                    if number >= group + 1000:
+                        raise ValueError("more than 999 themes in group %d" % group)
+                    words.append(Word(fit_name("%d %s" % (number, title)), meanings, key))
         chapters.append(Chapter(THEME_GROUPS[group], words))
     return Book(THEMES_TITLE, chapters)

@@ -38,7 +38,7 @@ class ProperWords:
     def word(self, word, first):
         """One word of capitals in reading case."""
         if not word.isupper() or len(word) == 1:
-            return word
+            return word if first or word != "A" else "a"
         lower = word.lower()
         if first or self.is_proper(lower):
             return lower.capitalize()
@@ -75,8 +75,10 @@ class ProperWords:
         return re.sub(r"\b[A-Z][A-Z'-]+(?:[ ,]+[A-Z][A-Z'-]+)*\b", fix, mixed)
 
     def _inner(self, run):
+        """Capitals inside a sentence: a name keeps its capital, a word the KJV writes small
+        does not; a word the KJV lacks is taken for a name."""
         cased = self.phrase(run)
-        head = run.split()[0]
-        if not self.is_proper(re.sub(r"[^A-Za-z]", "", head)):
+        head = re.sub(r"[^A-Za-z]", "", run.split()[0])
+        if self.is_common(head) and not self.is_proper(head):
             cased = cased[:1].lower() + cased[1:]
         return cased

@@ -11,6 +11,7 @@ import re
 import names
 
 MAN, WOMAN, PLACE, GROUP, SUBJECT = "man", "woman", "place", "group", "subject"
+KJV_NAME, UNKNOWN, NOT_A_NAME = "kjv name", "unknown", "not a name"
 
 
 def _words(*groups):
@@ -27,7 +28,7 @@ _PLACE_ROLE = _words("""city cities town towns village villages place places mou
     encampment capital sea lake gate tower seaport port harbor haven stronghold fortress
     cave garden field pass suburb kingdom territory headland promontory range peak
     ridge height heights ford hamlet site locality coast shore tract wood forest cliff crag
-    bay gulf waters residence dwelling-place""")
+    bay gulf waters residence dwelling-place altar heap pillar monument""")
 _GROUP_ROLE = _words("""people peoples tribe tribes family families nation nations descendants
     inhabitants clan clans sect race posterity dwellers natives citizens residents
     aborigines giants offspring followers party""")
@@ -41,7 +42,7 @@ _MAN_ROLE = _words("""son sons father brother brothers king levite levites pries
     pharisee centurion jailer publican magician sorcerer astrologer seer gatekeeper
     doorkeeper bondman cupbearer baker butler armorbearer armor-bearer heir kinsman
     brother-in-law father-in-law son-in-law grandfather guard courier ambassador envoy
-    spy spies giant""")
+    spy spies giant nethinim""")
 # Words that name a person without saying which sex.
 _PERSON_ROLE = _words("""descendant servant disciple christian believer convert companion friend
     merchant keeper noble ancestor founder \\w+ite \\w+ites egyptian philistine syrian
@@ -67,9 +68,10 @@ _STRONGS_PLACE = re.compile(
 _STRONGS_GROUP = re.compile(r"\b(?:collectively|inhabitants?|descendants?|or descendant|tribe|"
                             r"people|posterity|patronymic|patrial|follower)\b", re.IGNORECASE)
 _STRONGS_MAN = re.compile(r"\b(?:Israelites?|man|men|king|son|sons|brother|priest|prophet|"
-                          r"Levite|chief|apostle|officer|eunuch|Temple Servant|\w+ites?|"
+                          r"Levite|chief|apostle|officer|eunuch|Temple Servant|"
                           r"Egyptian|Persian|Babylonian|Roman|Greek|Syrian|Philistine|"
-                          r"Christian|opposer|official|a relative|the name of)\b")
+                          r"Christian|opposer|official|a relative|the name of|Nethinim)\b"
+                          r"|^\S+ (?:an?|the) \w+ite\b")
 _STRONGS_WOMAN = re.compile(r"\b(?:Israelitess(?:es)?|\w+itess(?:es)?|woman|women|wife|daughter|"
                             r"mother|sister|queen|concubine|female|maid)s?\b", re.IGNORECASE)
 _STRONGS_MALE = re.compile(r"\b(?:Israelites?|man|men|king|son|sons|brother|priest|prophet|"
@@ -174,19 +176,32 @@ def _kind_from_strongs(identity, strongs_entry):
     return SUBJECT
 
 
-def kind(identity, key, strongs_entry, is_proper_name):
+def kind(identity, key, strongs_entry, name_evidence):
     """The kind of one bearer of a key.
 
-    `strongs_entry` is the linked name's entry or None; `is_proper_name` says whether
-    the KJV writes the key as a name. Only names can be men, women, places or groups.
+    `strongs_entry` is the linked name's entry or None. `name_evidence` says how sure it
+    is that the key is a name without one: KJV_NAME when the KJV writes it as a name,
+    UNKNOWN when the KJV lacks the word, NOT_A_NAME when it has it in small letters.
+    Only names can be men, women, places or groups; an unknown word needs a role word
+    that says man or woman.
     """
-    if strongs_entry is None and not is_proper_name:
-        return SUBJECT
     opening_text = opening(identity)
+    role_words = role(opening_text)
+    if strongs_entry is None and name_evidence == NOT_A_NAME:
+        return SUBJECT
+    if strongs_entry is None and name_evidence == UNKNOWN:
+        if _PERSON_ROLE.search(role_words):
+            return SUBJECT
+        found = _kind_from_role(role_words, identity, None)
+        return found if found in (MAN, WOMAN) else SUBJECT
     persons = _PERSONS_LEAD.match(opening_text)
     if persons:
-        return _sex(identity, role(opening_text[persons.end():]), strongs_entry)
-    found = _kind_from_role(role(opening_text), identity, strongs_entry)
+        rest = role(opening_text[persons.end():])
+        found = _kind_from_role(rest, identity, strongs_entry)
+        if found in (PLACE, SUBJECT):
+            return found
+        return found if found == WOMAN else _sex(identity, rest, strongs_entry)
+    found = _kind_from_role(role_words, identity, strongs_entry)
     if found:
         return found
     if _PLURAL_PEOPLE_KEY.search(key.split("(")[0].strip()):

@@ -40,19 +40,24 @@ class Library:
         bearers = []
         for key in sorted(self.topics):
             topic = self.topics[key]
-            spelt = classify.spellings(key)
-            is_name = any(self.proper.is_proper(s) for s in spelt) or not any(
-                self.proper.is_common(s) for s in spelt)
+            evidence = self._name_evidence(classify.spellings(key))
             for identity in topic.identities:
                 if not classify.opening(identity):
                     continue
                 numbers = classify.link(identity, key, self.names, self.bible)
                 entry = self.entries[numbers[0]] if numbers else None
-                kind = classify.kind(identity, key, entry, is_name)
+                kind = classify.kind(identity, key, entry, evidence)
                 if kind not in (classify.MAN, classify.WOMAN):
                     numbers = numbers if kind in (classify.PLACE, classify.GROUP) else []
                 bearers.append(Bearer(topic, identity, kind, numbers))
         return bearers
+
+    def _name_evidence(self, spellings):
+        if any(self.proper.is_proper(s) for s in spellings):
+            return classify.KJV_NAME
+        if any(self.proper.is_common(s) for s in spellings):
+            return classify.NOT_A_NAME
+        return classify.UNKNOWN
 
     def of_kind(self, *kinds):
         return [b for b in self.bearers if b.kind in kinds]

@@ -7,6 +7,7 @@ _BLANKS = re.compile(r"\s+")
 _BROKEN_POSSESSIVE = re.compile(r"(\w)[\u2019\u00b4'] s\b")
 _BLANK_BEFORE_PUNCTUATION = re.compile(r" +([,;:.?!)])")
 _BLANK_AFTER_OPENING = re.compile(r"\( +")
+_MISSING_BLANK_AFTER_STOP = re.compile(r"([a-z])\.([A-Z][a-z])")
 
 # Letters that NFKD does not take apart into an ASCII letter and marks.
 _ASCII_LETTERS = {
@@ -25,6 +26,7 @@ def tidy(text):
     text = _BLANKS.sub(" ", text).strip()
     text = _BROKEN_POSSESSIVE.sub(r"\1's", text)
     text = _BLANK_BEFORE_PUNCTUATION.sub(r"\1", text)
+    text = _MISSING_BLANK_AFTER_STOP.sub(r"\1. \2", text)
     return _BLANK_AFTER_OPENING.sub("(", text)
 
 

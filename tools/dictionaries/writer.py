@@ -10,9 +10,10 @@ _INDENT = "    "
 
 
 class Word:
-    def __init__(self, name, meanings):
+    def __init__(self, name, meanings, source=""):
         self.name = name
         self.meanings = list(meanings)
+        self.source = source  # the source entry it was made from, for checking; not written
 
 
 class Chapter:
