@@ -69,8 +69,6 @@ bool runFreshProcesses(const ChildRunner &runner, int runs, Runs &result)
         }
         figures.insert(QStringLiteral("difference_ns"),
                        figures.value("frame.frame_ns") - figures.value("bare-frame.frame_ns"));
-        figures.insert(QStringLiteral("heap_beyond_bare"),
-                       figures.value("frame.heap_bytes") - figures.value("bare-frame.heap_bytes"));
         result.reports.append(figures);
         std::fprintf(stderr, "run %d of %d done\n", run + 1, runs);
     }
@@ -113,16 +111,13 @@ void printMemory(const Runs &runs)
              mebibytes(runs.median("frame.peak_rss_kb") * 1024),
              mebibytes(runs.median("frame.rss_kb") * 1024),
              runs.medianRatio("frame.peak_rss_kb", "frame.rss_kb"), 1.3);
-    printRow(QStringLiteral("heap in use (uordblks) / bare window's"),
+    printRow(QStringLiteral("heap in use (uordblks) / UTF-16 of all texts"),
              mebibytes(runs.median("frame.heap_bytes")),
-             mebibytes(runs.median("bare-frame.heap_bytes")),
-             runs.medianRatio("frame.heap_bytes", "bare-frame.heap_bytes"));
-    printRow(QStringLiteral("heap beyond the bare window's / UTF-16 texts"),
-             mebibytes(runs.median("heap_beyond_bare")),
              mebibytes(runs.median("frame.text_bytes")),
-             runs.medianRatio("heap_beyond_bare", "frame.text_bytes"));
-    printRow(QStringLiteral("heap in mapped chunks (hblkhd)"),
-             mebibytes(runs.median("frame.mapped_heap_bytes")));
+             runs.medianRatio("frame.heap_bytes", "frame.text_bytes"));
+    printRow(QStringLiteral("heap in mapped chunks (hblkhd) / bare window's"),
+             mebibytes(runs.median("frame.mapped_heap_bytes")),
+             mebibytes(runs.median("bare-frame.mapped_heap_bytes")));
 }
 
 void printSearchRows(const QByteArray &output, const QByteArray &kind, double goal)
@@ -156,6 +151,19 @@ bool printSearch(const ChildRunner &runner, const BenchOptions &options)
     return true;
 }
 
+// The floor must have read the elements that the program read.
+bool floorReadTheBooks(const Runs &runs)
+{
+    const qint64 elements = runs.median("load.books") + runs.median("load.chapters")
+                            + runs.median("load.words") + runs.median("load.meanings");
+    if (runs.median("floor-load.start_elements") == elements)
+        return true;
+    std::fprintf(stderr, "the floor read %lld elements, the program %lld\n",
+                 static_cast<long long>(runs.median("floor-load.start_elements")),
+                 static_cast<long long>(elements));
+    return false;
+}
+
 void printDataSet(const Runs &runs, const QString &bundlePath)
 {
     std::printf("Data: %s, %lld books, %lld chapters, %lld words, %lld meanings,"
@@ -184,7 +192,7 @@ int runBenchmark(int argc, char **argv, const BenchOptions &options)
 
     ChildRunner runner(bundlePath);
     Runs runs;
-    if (!runFreshProcesses(runner, options.runs, runs))
+    if (!runFreshProcesses(runner, options.runs, runs) || !floorReadTheBooks(runs))
         return 1;
     printDataSet(runs, bundlePath);
     std::printf("Each figure is the median of %d runs; ratio: the median of the per-run ratios"

@@ -7,7 +7,7 @@
 
 struct BenchOptions
 {
-    int runs = 9;
+    int runs = 11;
     QString typedWord = QStringLiteral("methuselah");
     bool synthetic = false;
     bool instructions = false;

@@ -92,8 +92,7 @@ bool printSearchCounts(const ChildRunner &runner, Callgrind &callgrind, const QS
     QByteArray output;
     const QStringList options = {toggled("SearchBench::timeFindWord"),
                                  toggled("SearchBench::timeFloor"),
-                                 QStringLiteral("--dump-after=*SearchBench::timeFindWord*"),
-                                 QStringLiteral("--dump-after=*SearchBench::timeFloor*")};
+                                 QStringLiteral("--dump-before=*SearchBench::settle*")};
     if (!callgrind.count(runner, {QStringLiteral("search"), QStringLiteral("--runs"),
                                   QStringLiteral("1"), QStringLiteral("--word"), typedWord},
                          options, parts, &output))

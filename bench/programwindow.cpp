@@ -5,7 +5,10 @@
 #include <QApplication>
 #include <QEvent>
 #include <QIcon>
+#include <QTimer>
 #include <QWidget>
+
+#include <cstdio>
 
 void setUpApplicationAsProgram()
 {
@@ -22,6 +25,12 @@ FirstPaintWatcher::FirstPaintWatcher(QWidget *window, std::function<void()> pain
     , painted(std::move(painted))
 {
     window->installEventFilter(this);
+    QTimer::singleShot(60000, this, [this] {
+        if (seen)
+            return;
+        std::fprintf(stderr, "the window was not painted\n");
+        QCoreApplication::exit(3);
+    });
 }
 
 bool FirstPaintWatcher::eventFilter(QObject *watched, QEvent *event)

@@ -13,7 +13,8 @@ class QWidget;
 void setUpApplicationAsProgram();
 
 // Calls `painted` once, from the event loop, after the window's first paint event has been
-// handled, so that the whole window, its children included, has been painted.
+// handled, so that the whole window, its children included, has been painted. Ends the event
+// loop with an error if no paint comes within a minute.
 class FirstPaintWatcher : public QObject
 {
     Q_OBJECT

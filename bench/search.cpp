@@ -316,8 +316,8 @@ qint64 timeMatching(int (*match)(const QVector<KorvelElement *> &, const QString
     return monotonicNanoseconds() - start;
 }
 
-// What findWord's testing of every name costs without the tree, the expression built per
-// word as designed, against one expression for the whole search.
+// What findWord's testing of every name costs without the tree, the expression built for
+// each word as findWord builds it, against one expression for the whole search.
 void benchMatching(const QVector<KorvelElement *> &words, int runs)
 {
     for (const char *text : {"", "a", "zzz"}) {

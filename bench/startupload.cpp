@@ -41,8 +41,7 @@ void reportShape(const QList<KorvelElement *> &books)
 struct SaxTally
 {
     qint64 startElements = 0;
-    qint64 attributeBytes = 0;
-    qint64 firstByteSum = 0;
+    qint64 touched = 0;
 };
 
 void countStartElement(void *context, const xmlChar *localName, const xmlChar *, const xmlChar *,
@@ -51,14 +50,14 @@ void countStartElement(void *context, const xmlChar *localName, const xmlChar *,
 {
     auto *tally = static_cast<SaxTally *>(context);
     tally->startElements += 1;
-    tally->firstByteSum += localName[0];
+    tally->touched += localName[0];
     // Five pointers per attribute: local name, prefix, URI, value, end of value.
     for (int i = 0; i < attributeCount; ++i) {
         const xmlChar *value = attributes[i * 5 + 3];
         const xmlChar *end = attributes[i * 5 + 4];
-        tally->attributeBytes += end - value;
+        tally->touched += end - value;
         if (end > value)
-            tally->firstByteSum += value[0];
+            tally->touched += value[0];
     }
 }
 
@@ -150,7 +149,5 @@ int runFloorLoad()
     report("floor_load_ns", end - start);
     report("xml_bytes", xmlBytes);
     report("start_elements", tally.startElements);
-    report("attribute_bytes", tally.attributeBytes);
-    report("first_byte_sum", tally.firstByteSum);
     return parsed && !files.isEmpty() ? 0 : 1;
 }

@@ -98,7 +98,7 @@ QString meaningText(Dice &dice, int length, const BookShape &shape)
     text.truncate(length);
     if (dice.unit() < shape.lineBreakShare)
         text.insert(length / 2, QStringLiteral("\r\n"));
-    return text.trimmed().isEmpty() ? QStringLiteral("see") : text;
+    return text;
 }
 
 QByteArray escaped(const QString &value)

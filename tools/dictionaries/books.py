@@ -73,7 +73,6 @@ class Writer:
 
     def __init__(self, library):
         self.library = library
-        self.unresolved = set()
 
     # Points of the topical Bible.
 
@@ -115,10 +114,7 @@ class Writer:
         keys = []
         seen = set()
         for osis_ref, _ in references:
-            resolved = self.library.bible.resolve(osis_ref)
-            if not resolved:
-                self.unresolved.add(osis_ref)
-            for key in resolved:
+            for key in self.library.bible.resolve(osis_ref):
                 if key not in seen:
                     seen.add(key)
                     keys.append(key)
@@ -220,7 +216,7 @@ def _women_topic_words(writer, key):
     title = writer.topic_name(key)
     for point in writer.library.topics[key].all_points():
         meanings = _reference_meanings(writer, point.all_references(), MAX_VERSE_LINES_WOMEN)
-        if point.label and meanings:
+        if point.label.strip(".,;: ") and meanings:
             name = fit_name("%s, %s" % (title, _lower_first(writer, point.label)))
             words.append(Word(name, meanings, key))
     return words
@@ -241,7 +237,7 @@ def women(library):
     chapters = letter_chapters(words)
     for title, keys in WOMEN_TOPICS:
         chapters.append(Chapter(title, [w for k in keys for w in _women_topic_words(writer, k)]))
-    return Book(WOMEN_TITLE, chapters), writer.unresolved
+    return Book(WOMEN_TITLE, chapters)
 
 
 def general(library):
@@ -363,27 +359,28 @@ def _theme_parts(writer, key):
         return [(title, points)]
     parts = []
     for point in points:
-        if point.label and point.all_references():
+        if point.label.strip(".,;: ") and point.all_references():
             parts.append(("%s, %s" % (title, _lower_first(writer, point.label)), [point]))
     return parts
 
 
 def _lower_first(writer, label):
-    """A point's label, cased for use after a comma: small first letter, unless it is a name.
-    The source writes headings in capitals and names as names."""
-    proper = writer.library.proper
-    cased = _TRAILING_SEPARATORS.sub("", proper.text(label))
+    """A point's label, cased for use after a comma: small first letter unless it is a name."""
+    label = label.lstrip(".,;: ")
+    cased = _TRAILING_SEPARATORS.sub("", writer.library.proper.text(label))
     first = re.sub(r"['\u2019]s$", "", label.split()[0].strip(",;:.()")) if label else ""
-    if proper.is_proper(first):
+    if writer.library.is_name(first):
         return cased
-    if first.isupper() or proper.is_common(first):
-        return cased[:1].lower() + cased[1:]
-    return cased
+    return cased[:1].lower() + cased[1:]
 
 
 def themes(library, table):
     """Book 5: nine numbered groups of themes; each meaning a reference with its verses."""
     writer = Writer(library)
+    unknown = [k for group in table for k in table[group]
+               if group not in THEME_GROUPS or k not in library.topics]
+    if unknown:
+        raise ValueError("theme table names unknown groups or topics: %s" % unknown)
     chapters = []
     for group in sorted(THEME_GROUPS):
         keys = sorted(table.get(group, []), key=lambda k: (writer.topic_name(k).lower(), k))

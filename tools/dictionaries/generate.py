@@ -46,17 +46,15 @@ def read_library(exports=None):
 
 
 def make_books(lib):
-    """The six books in the program's order, with the references no verse answers."""
-    women, unresolved = books.women(lib)
-    made = [
+    """The six books in the program's order."""
+    return [
         books.name_meanings(lib),
         books.men(lib),
-        women,
+        books.women(lib),
         books.general(lib),
         books.dictionary_of_names(lib),
         books.themes(lib, books.read_theme_table(THEME_TABLE)),
     ]
-    return made, unresolved
 
 
 def _files(made):
@@ -78,7 +76,8 @@ def main():
     parser.add_argument("--check", action="store_true", help="compare with SHA256SUMS only")
     args = parser.parse_args()
 
-    made, unresolved = make_books(read_library(args.exports))
+    lib = read_library(args.exports)
+    made = make_books(lib)
     files = _files(made)
     sums = _sums(files)
     if args.check:
@@ -92,10 +91,11 @@ def main():
             out.write(data)
     with open(SUMS, "w", encoding="utf-8") as out:
         out.write(sums)
-    for (name, data), book in zip(files, made):
+    for name, data in files:
         print("%9d  %s" % (len(data), name))
-    if unresolved:
-        print("references without verses: %s" % ", ".join(sorted(unresolved)), file=sys.stderr)
+    if lib.bible.unresolved:
+        print("references without verses: %s" % ", ".join(sorted(lib.bible.unresolved)),
+              file=sys.stderr)
     return 0
 
 

@@ -2,7 +2,6 @@
 
 import collections
 import re
-import xml.etree.ElementTree as ET
 
 import sources
 import text
@@ -69,6 +68,7 @@ class Bible:
         self.last_verse = {}  # (book, chapter) -> highest verse number
         self._read(export)
         self.abbreviations = {}
+        self.unresolved = set()  # references asked for that name no verse
 
     def _read(self, export):
         book_codes = {}
@@ -121,6 +121,12 @@ class Bible:
 
     def resolve(self, osis_ref):
         """The verse keys an OSIS reference covers, or [] if it names no verse."""
+        found = self._verses(osis_ref)
+        if not found:
+            self.unresolved.add(osis_ref)
+        return found
+
+    def _verses(self, osis_ref):
         ends = osis_ref.split("-")
         if len(ends) > 2:
             return []
@@ -129,9 +135,7 @@ class Bible:
         if first not in self.position or last not in self.position:
             return []
         start, stop = self.position[first], self.position[last]
-        if stop < start:
-            return []
-        return self.order[start:stop + 1]
+        return self.order[start:stop + 1] if start <= stop else []
 
     def cite(self, verse_keys):
         """A short printed reference, "Ge 1:1-3" or "Ge 1:31-2:3", for consecutive verses."""

@@ -35,6 +35,13 @@ class Library:
         self.names = names.NameIndex(entries, bible)
         self.proper = casing.ProperWords(bible)
         self.bearers = self._file_bearers()
+        self._name_spellings = set(self.names.by_spelling) | {
+            s for b in self.bearers if b.kind != classify.SUBJECT
+            for s in classify.spellings(b.key)}
+
+    def is_name(self, word):
+        """Whether a word is a name: the KJV writes it so, or a name entry spells it so."""
+        return self.proper.is_proper(word) or names.spelling_key(word) in self._name_spellings
 
     def _file_bearers(self):
         bearers = []

@@ -139,14 +139,21 @@ def _proves_something(identity):
     return identity.number is None and any(p.all_references() for p in identity.points)
 
 
+def _restarts(identity, numbered):
+    """Whether a number does not follow on from the identity before it."""
+    return identity.number is not None and int(numbered.group(1)) <= identity.number
+
+
 def _topic(key, root):
     topic = Topic(key)
     current = Identity(None)
+    listing = False
     for point in _top_level_points(root.find(".//def")):
         point.drop_lead(r"\s*" + _BULLET + r"?\s*")
         numbered = _IDENTITY_NUMBER.match(point.head)
-        if numbered and _proves_something(current):
+        if numbered and (listing or _proves_something(current) or _restarts(current, numbered)):
             numbered = None  # a numbered list inside a topic, not a new bearer
+            listing = True
         if numbered:
             current = Identity(int(numbered.group(1)))
             topic.identities.append(current)

@@ -34,7 +34,7 @@ def main():
     args = parser.parse_args()
 
     lib = generate.read_library(args.exports)
-    made, _ = generate.make_books(lib)
+    made = generate.make_books(lib)
     for role, book in enumerate(made):
         sample = random.Random(args.seed * 10 + role)
         filed = [(chapter.name, word) for chapter in book.chapters for word in chapter.words]

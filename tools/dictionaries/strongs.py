@@ -12,12 +12,13 @@ _BRACES = re.compile(r"[{}]")
 _NUMBER_KEY = re.compile(r"^\d+$")
 _REFERENCE = re.compile(r"\b[HG]0*(\d+)\b")
 _HEBREW_ORIGIN = re.compile(r"^of (?:Hebrew|Chaldee) origin \(H0*(\d+)\)", re.IGNORECASE)
+_GENTILIC = re.compile(r"\b((?:inhabitant|descendant|native)s? of (?:the )?[A-Z][\w-]*)")
 _RENDERINGS_SEPARATOR = re.compile(r":\s*-+\s")
 _DERIVATION_WORDS = re.compile(
     r"\b(origin|derivation|root|word|from|same|contracted|patronymic|patrial|"
     r"feminine|masculine|prolonged|form|corresponding|compare|plural|causative|"
     r"participle|denominative|abbreviated|probably|perhaps|apparently|intensive|"
-    r"variation|transposed|reduplicated|modified)\b",
+    r"variation|transposed|reduplicated|modified|uncertain)\b",
     re.IGNORECASE,
 )
 
@@ -64,12 +65,22 @@ def _split_top_level(clause_text, separator):
 
 
 def _is_derivation(clause):
-    return bool(_REFERENCE.search(clause) or _DERIVATION_WORDS.search(clause.split("(")[0]))
+    outside_parentheses = re.sub(r"\([^)]*\)", "", clause)
+    return bool(_REFERENCE.search(clause) or _DERIVATION_WORDS.search(outside_parentheses))
 
 
-def _gloss(clauses):
-    glosses = [c for c in clauses if not _is_derivation(c)]
-    return glosses[-1] if glosses else ""
+def _is_gloss(clause):
+    """A clause that says what a name means, not where it comes from or who bore it
+    ("Judas (i.e. Jehudah), the name of ...", "Sion (i.e. Tsijon), a hill of ...")."""
+    names_a_bearer = re.match(r"^[A-Z][\w-]*(?:,| \(i\.e\.)", clause)
+    grammar_note = re.search(r"\b(?:cases|used instead)\b", clause)
+    return not (_is_derivation(clause) or names_a_bearer or grammar_note)
+
+
+def _gloss_index(clauses):
+    """The index of the last clause that is a gloss, or None."""
+    found = [i for i, c in enumerate(clauses) if _is_gloss(c)]
+    return found[-1] if found else None
 
 
 class Entry:
@@ -126,9 +137,19 @@ def hebrew_entry(key, root):
     last_body, _ = _split_renderings(segments[-1]) if segments else ("", "")
     before_name = " ".join(segments[:-1])
     clauses = _split_top_level(before_name, ";") if len(segments) > 1 else []
-    entry.gloss = _gloss(clauses)
-    entry.description = last_body.rstrip(".")
+    index = _gloss_index(clauses)
+    entry.gloss = clauses[index] if index is not None else _gentilic_gloss(last_body)
+    said = _split_top_level(last_body.rstrip("."), ";")
+    while len(said) > 1 and _is_derivation(said[0]):
+        said.pop(0)
+    entry.description = "; ".join(said)
     return entry
+
+
+def _gentilic_gloss(description):
+    """For "a Beerothite or inhabitant of Beeroth": what such a name means."""
+    found = _GENTILIC.search(description)
+    return found.group(1) if found else ""
 
 
 def greek_entry(key, root):
@@ -144,8 +165,9 @@ def greek_entry(key, root):
         entry.hebrew_origin = "H%d" % int(match.group(1))
     rest = body[len(origin_text):] if body.startswith(origin_text) else body
     clauses = _split_top_level(rest.rstrip("."), ";")
-    entry.gloss = _gloss(clauses[:-1])
-    entry.description = clauses[-1] if clauses else ""
+    index = _gloss_index(clauses[:-1])
+    entry.description = "; ".join(clauses[(index + 1) if index is not None else 0:])
+    entry.gloss = clauses[index] if index is not None else _gentilic_gloss(entry.description)
     return entry
 
 
