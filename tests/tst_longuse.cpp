@@ -15,8 +15,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRandomGenerator>
 #include <QKeySequence>
+#include <QRandomGenerator>
 #include <QRegExp>
 #include <QSet>
 #include <QTest>
@@ -31,31 +31,39 @@ const quint32 defaultSeed = 20261216;
 const int defaultSteps = 3000;
 const int maxOpenDialogs = 3;
 
+// An attribute value as the dictionary files write it.
+QString attribute(const QString &value)
+{
+    return value.toHtmlEscaped()
+        .replace(QLatin1Char('\r'), QLatin1String("&#13;"))
+        .replace(QLatin1Char('\n'), QLatin1String("&#10;"));
+}
+
 QString word(const QString &name, const QStringList &meanings)
 {
     QString text;
     for (const QString &meaning : meanings)
-        text += QStringLiteral("<MEANING TEXT=\"%1\"/>").arg(meaning.toHtmlEscaped());
-    return QStringLiteral("<WORD NAME=\"%1\">%2</WORD>").arg(name.toHtmlEscaped(), text);
+        text += QStringLiteral("<MEANING TEXT=\"%1\"/>").arg(attribute(meaning));
+    return QStringLiteral("<WORD NAME=\"%1\">%2</WORD>").arg(attribute(name), text);
 }
 
 QString chapter(const QString &name, const QStringList &words)
 {
     return QStringLiteral("<CHAPTER NAME=\"%1\">%2</CHAPTER>")
-        .arg(name.toHtmlEscaped(), words.join(QString()));
+        .arg(attribute(name), words.join(QString()));
 }
 
 QString book(const QString &name, const QStringList &chapters)
 {
     return QStringLiteral("<?xml version=\"1.0\"?><BOOK NAME=\"%1\">%2</BOOK>")
-        .arg(name.toHtmlEscaped(), chapters.join(QString()));
+        .arg(attribute(name), chapters.join(QString()));
 }
 
 // Four books, smallest first, with names that the expression syntax reads in its own way.
 QStringList fixtureDocuments()
 {
     const QStringList one = {QStringLiteral("One meaning")};
-    const QStringList two = {QStringLiteral("First"), QStringLiteral("Second&#13;&#10;line")};
+    const QStringList two = {QStringLiteral("First"), QStringLiteral("Second\r\nline")};
     const QString first = book("First", {
         chapter("A", {word("Aaron", one), word("Abel (son of Adam)", two), word("Ahab", {}),
                       word("ADAM", one), word("a.b", two), word("A+B", one),
@@ -188,6 +196,18 @@ QList<QTreeWidgetItem *> itemsAtDepth(const QTreeWidget *tree, int depth)
             items << item;
     }
     return items;
+}
+
+QtMessageHandler testlibHandler = nullptr;
+
+// The offscreen platform says so whenever a popup or a dialog asks for these: hundreds of
+// times in a run, which would bury anything else.
+void dropPlatformNotices(QtMsgType type, const QMessageLogContext &context,
+                         const QString &message)
+{
+    if (message != QLatin1String("This plugin does not support raise()")
+        && message != QLatin1String("This plugin does not support grabbing the keyboard"))
+        testlibHandler(type, context, message);
 }
 
 quint32 seedFromEnvironment()
@@ -526,6 +546,7 @@ private:
 void LongUseTest::initTestCase()
 {
     QCoreApplication::setApplicationName(QStringLiteral("Tavoren"));
+    testlibHandler = qInstallMessageHandler(dropPlatformNotices);
     const QStringList documents = fixtureDocuments();
     for (int i = 0; i < documents.size(); ++i) {
         const QByteArray file = dictionaryFile(documents.at(i), 0);

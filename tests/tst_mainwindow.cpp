@@ -1,6 +1,7 @@
 // The main window's form, wiring, dragging, minimising and background.
 #include "mainwindow.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QLabel>
@@ -69,6 +70,7 @@ private slots:
     void backgroundFollowsResize_data();
     void backgroundFollowsResize();
     void f1ClicksHelpButton();
+    void tabFollowsCreationOrder();
     void closeButtonClosesWindow();
 };
 
@@ -413,6 +415,25 @@ void MainWindowTest::f1ClicksHelpButton()
     QTest::keyClick(&window, Qt::Key_F1);
     // A shortcut animates the click, which lands a moment later.
     QTRY_COMPARE(clicks.count(), 1);
+}
+
+void MainWindowTest::tabFollowsCreationOrder()
+{
+    MainWindow window;
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    auto *first = window.findChild<QWidget *>(QStringLiteral("minimize_button"));
+    first->setFocus(Qt::TabFocusReason);
+    QStringList order;
+    for (int i = 0; i < 8; ++i) {
+        order << QApplication::focusWidget()->objectName();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+    const QStringList expected = {"minimize_button", "close_button", "book_box", "contents_list",
+                                  "search_edit", "found_tree", "scrollArea", "help_button"};
+    QCOMPARE(order, expected);
+    QCOMPARE(QApplication::focusWidget(), first);
 }
 
 void MainWindowTest::closeButtonClosesWindow()

@@ -33,7 +33,7 @@ fail() {
 # Waits up to ten seconds for a window whose title matches, and prints its id.
 wait_for_window() {
     for _ in $(seq 50); do
-        id=$(xdotool search --name "$1" 2>/dev/null | head -n 1)
+        id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1)
         [ -n "$id" ] && { echo "$id"; return 0; }
         sleep 0.2
     done
@@ -59,6 +59,9 @@ echo "$geometry" | grep -q '^HEIGHT=521$' || fail "height is not 521: $geometry"
 hints=$(xprop -id "$window" _MOTIF_WM_HINTS)
 echo "$hints" | awk -F' = ' '{ split($2, field, ", "); exit !(field[3] == "0x0") }' ||
     fail "window asks for a frame: $hints"
+
+# The application icon, from the ICO file in the bundle, reaches the window.
+xprop -id "$window" _NET_WM_ICON | grep -q 'Icon (128 x 128)' || fail "window has no icon"
 
 for button in 1 3; do
     set -- $(window_position "$window")

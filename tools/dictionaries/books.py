@@ -100,7 +100,10 @@ class Writer:
         return [t for t in texts if t]
 
     def bearer_name(self, bearer):
-        name = self.library.proper.name(bearer.key)
+        """A bearer's name: a name in capitals as a name, a subject as a phrase."""
+        proper = self.library.proper
+        name = proper.phrase(bearer.key) if bearer.kind == classify.SUBJECT else \
+            proper.name(bearer.key)
         if bearer.identity.number is not None:
             name = "%s (%d)" % (name, bearer.identity.number)
         return fit_name(name)

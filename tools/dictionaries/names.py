@@ -23,6 +23,16 @@ def _kjv_form(form):
     return form
 
 
+def _rendered_spellings(renderings):
+    """The capitalised KJV renderings, with endings such as "Juda(-h, -s)" spelt out."""
+    found = set()
+    for word, endings in re.findall(r"([A-Z][A-Za-z'-]*)(?:\(([^)]*)\))?", renderings):
+        found.add(spelling_key(word))
+        for ending in re.findall(r"-(\w+)", endings):
+            found.add(spelling_key(word + ending))
+    return found
+
+
 class Name:
     def __init__(self, entry, spelling):
         self.entry = entry
@@ -64,7 +74,7 @@ class NameIndex:
 
     @staticmethod
     def _spelling(entry, forms):
-        rendered = {spelling_key(w) for w in re.findall(r"[A-Z][A-Za-z'-]*", entry.renderings)}
+        rendered = _rendered_spellings(entry.renderings)
         ranked = sorted(forms.items(), key=lambda item: (-item[1], item[0]))
         for form, _ in ranked:
             if spelling_key(form) in rendered:

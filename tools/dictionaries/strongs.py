@@ -102,7 +102,8 @@ class Entry:
         for item in re.split(r"[,;.]", self.renderings):
             words = re.sub(r"\([^)]*\)|\[[^\]]*\]|[X+]", " ", item).split()
             if words:
-                return words[0][0].isupper() and not words[0].startswith("Compare")
+                first = words[0]
+                return first[0].isupper() and len(first) > 1 and first != "Compare"
         return False
 
     def line(self):
