@@ -133,6 +133,7 @@ def document_seeds():
         b'<MEANING TEXT="cut \xe2\x80"/></WORD></CHAPTER>')
     yield 'utf8_cut_at_end', VALID + b'\xe2\x80'
     yield 'byte_order_mark', b'\xef\xbb\xbf' + VALID
+    yield 'two_byte_order_marks', b'\xef\xbb\xbf' * 2 + VALID
     yield 'declared_latin1', VALID.replace(
         b'version="1.0"', b'version="1.0" encoding="ISO-8859-1"')
     yield 'declared_utf16', VALID.replace(b'version="1.0"', b'version="1.0" encoding="UTF-16"')

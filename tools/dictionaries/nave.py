@@ -65,9 +65,6 @@ class Identity:
         self.number = number
         self.points = []
 
-    def substantive_points(self):
-        return [p for p in self.points if not p.is_cross_reference() and p.head]
-
 
 class Topic:
     def __init__(self, key):

@@ -39,7 +39,8 @@ def _escape(value):
 
 def _check_name(name, what):
     if not name or len(name) > MAX_NAME_LENGTH:
-        raise FormatError("%s name must have 1 to %d characters: %r" % (what, MAX_NAME_LENGTH, name))
+        raise FormatError("%s name must have 1 to %d characters: %r"
+                          % (what, MAX_NAME_LENGTH, name))
     _check_characters(name, what)
     if LINE_BREAK in name:
         raise FormatError("%s name holds a line break: %r" % (what, name))
