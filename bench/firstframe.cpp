@@ -4,6 +4,7 @@
 #include "korvelelement.h"
 #include "mainwindow.h"
 #include "programwindow.h"
+#include "startup.h"
 
 #include <QApplication>
 #include <QMainWindow>
@@ -60,7 +61,7 @@ int showUntilPainted(QApplication &application, QWidget &window)
 int runProgramFrame(int argc, char **argv)
 {
     QApplication application(argc, argv);
-    setUpApplicationAsProgram();
+    setUpApplication();
     report("application_ns", monotonicNanoseconds());
     MainWindow window(nullptr);
     window.setWindowTitle(QCoreApplication::applicationName());

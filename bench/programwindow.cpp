@@ -1,24 +1,12 @@
 #include "programwindow.h"
 
-#include "versiontext.h"
 
 #include <QApplication>
 #include <QEvent>
-#include <QIcon>
 #include <QTimer>
 #include <QWidget>
 
 #include <cstdio>
-
-void setUpApplicationAsProgram()
-{
-    const QString version = fileVersionText(QCoreApplication::applicationFilePath());
-    QCoreApplication::setApplicationName(QStringLiteral("Tavoren"));
-    QCoreApplication::setApplicationVersion(version);
-    QCoreApplication::setOrganizationName(QStringLiteral("Ambrell"));
-    QCoreApplication::setOrganizationDomain(QStringLiteral("ambrell.example"));
-    QApplication::setWindowIcon(QIcon(QStringLiteral("://images/main_icon.ico")));
-}
 
 FirstPaintWatcher::FirstPaintWatcher(QWidget *window, std::function<void()> painted)
     : window(window)

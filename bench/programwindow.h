@@ -1,16 +1,12 @@
 #pragma once
 
-// The program's start-up as its entry function does it, and the moment its window has
-// first been painted.
+// The moment the program's window has first been painted.
 
 #include <QObject>
 
 #include <functional>
 
 class QWidget;
-
-// The application identity and icon, set as the program sets them.
-void setUpApplicationAsProgram();
 
 // Calls `painted` once, from the event loop, after the window's first paint event has been
 // handled, so that the whole window, its children included, has been painted. Ends the event

@@ -4,6 +4,7 @@
 #include "korvelelement.h"
 #include "mainwindow.h"
 #include "programwindow.h"
+#include "startup.h"
 
 #include <QApplication>
 #include <QRegExp>
@@ -363,7 +364,7 @@ int benchSearch(MainWindow &window, int runs, const QString &typedWord)
 int runSearch(int argc, char **argv, int runs, const QString &typedWord)
 {
     QApplication application(argc, argv);
-    setUpApplicationAsProgram();
+    setUpApplication();
     MainWindow window(nullptr);
     window.setWindowTitle(QCoreApplication::applicationName());
     int result = 1;

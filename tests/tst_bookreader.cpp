@@ -61,12 +61,9 @@ QString plainRead(const QByteArray &fileBytes, QObject *owner, QList<KorvelEleme
     return book->name();
 }
 
-// What the reader would give if it were handed the bytes without the checks that send
-// some of them the QString way: the elements' names and attributes in document order.
-QString naiveByteTokens(const QByteArray &document)
+// The elements' names and attributes in document order, and the error at the end.
+QString tokens(QXmlStreamReader &reader)
 {
-    QXmlStreamReader reader(document.left(int(qstrnlen(document.constData(),
-                                                       uint(document.size())))));
     QStringList tokens;
     reader.readNext();
     while (!reader.atEnd()) {
@@ -80,23 +77,23 @@ QString naiveByteTokens(const QByteArray &document)
     return tokens.join(QLatin1Char('|')) + QStringLiteral(" error %1").arg(reader.error());
 }
 
+int textLength(const QByteArray &document)
+{
+    return int(qstrnlen(document.constData(), uint(document.size())));
+}
+
+// What the reader would give if it were handed the bytes without the checks that send
+// some of them the QString way.
+QString naiveByteTokens(const QByteArray &document)
+{
+    QXmlStreamReader reader(document.left(textLength(document)));
+    return tokens(reader);
+}
+
 QString referenceTokens(const QByteArray &document)
 {
-    const QString text = QString::fromUtf8(document.constData(),
-                                           int(qstrnlen(document.constData(),
-                                                        uint(document.size()))));
-    QXmlStreamReader reader(text);
-    QStringList tokens;
-    reader.readNext();
-    while (!reader.atEnd()) {
-        if (reader.isStartElement()) {
-            tokens << reader.name().toString() + QLatin1Char('=')
-                          + reader.attributes().value(QStringLiteral("NAME")).toString()
-                          + reader.attributes().value(QStringLiteral("TEXT")).toString();
-        }
-        reader.readNext();
-    }
-    return tokens.join(QLatin1Char('|')) + QStringLiteral(" error %1").arg(reader.error());
+    QXmlStreamReader reader(QString::fromUtf8(document.constData(), textLength(document)));
+    return tokens(reader);
 }
 
 // "B:book|C:chapter|W:word|M:meaning" for the books from `from` on, depth first. Strict

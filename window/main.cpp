@@ -1,8 +1,7 @@
 #include "mainwindow.h"
-#include "versiontext.h"
+#include "startup.h"
 
 #include <QApplication>
-#include <QIcon>
 #include <QtPlugin>
 
 // A statically linked Qt has its plug-ins built in and needs them registered here; Debian's
@@ -17,12 +16,7 @@ Q_IMPORT_PLUGIN(QWindowsIntegrationPlugin)
 int main(int argc, char *argv[])
 {
     QApplication application(argc, argv);
-    const QString version = fileVersionText(QCoreApplication::applicationFilePath());
-    QCoreApplication::setApplicationName(QStringLiteral("Tavoren"));
-    QCoreApplication::setApplicationVersion(version);
-    QCoreApplication::setOrganizationName(QStringLiteral("Ambrell"));
-    QCoreApplication::setOrganizationDomain(QStringLiteral("ambrell.example"));
-    QApplication::setWindowIcon(QIcon(QStringLiteral("://images/main_icon.ico")));
+    setUpApplication();
 
     MainWindow window(nullptr);
     window.setWindowTitle(QCoreApplication::applicationName());
