@@ -4,6 +4,7 @@
 #include "bookreader.h"
 #include "bookreader_p.h"
 #include "korvelelement.h"
+#include "plainreader.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -21,44 +22,7 @@ const char zDataError[] = "qUncompress: Z_DATA_ERROR: Input data is corrupted";
 // The straightforward reading, step by step, as the reference.
 QString plainRead(const QByteArray &fileBytes, QObject *owner, QList<KorvelElement *> &books)
 {
-    const QByteArray data = qUncompress(fileBytes);
-    const QString text = QString::fromUtf8(data.constData(),
-                                           int(qstrnlen(data.constData(), uint(data.size()))));
-    if (text.isEmpty())
-        return QString();
-    QXmlStreamReader reader(text);
-    reader.readNext();
-    KorvelElement *book = nullptr;
-    KorvelElement *chapter = nullptr;
-    KorvelElement *word = nullptr;
-    while (!reader.atEnd()) {
-        if (reader.tokenType() == QXmlStreamReader::StartElement) {
-            if (reader.name() == QLatin1String("BOOK")) {
-                book = new KorvelElement(owner);
-                book->setName(reader.attributes().value(QStringLiteral("NAME")).toString());
-                books.append(book);
-            } else if (reader.name() == QLatin1String("CHAPTER")) {
-                if (book) {
-                    chapter = new KorvelElement(owner);
-                    chapter->setName(reader.attributes().value(QStringLiteral("NAME")).toString());
-                    book->addChild(chapter);
-                }
-            } else if (reader.name() == QLatin1String("WORD")) {
-                if (chapter) {
-                    word = new KorvelElement(owner);
-                    word->setName(reader.attributes().value(QStringLiteral("NAME")).toString());
-                    chapter->addChild(word);
-                }
-            } else if (reader.name() == QLatin1String("MEANING")) {
-                if (word)
-                    word->addMeaning(reader.attributes().value(QStringLiteral("TEXT")).toString());
-            }
-        }
-        reader.readNext();
-    }
-    if (reader.error() != QXmlStreamReader::NoError || !book)
-        return QString();
-    return book->name();
+    return readPlainly(qUncompress(fileBytes), owner, books);
 }
 
 // The elements' names and attributes in document order, and the error at the end.
