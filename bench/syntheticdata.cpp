@@ -221,7 +221,9 @@ QString writeSyntheticBundle(const QString &directoryPath)
     if (!writeFile(collectionPath, collection))
         return QString();
     const int exitCode = QProcess::execute(QStringLiteral(TAVOREN_RCC),
-                                           {QStringLiteral("--binary"), QStringLiteral("-o"),
+                                           {QStringLiteral("--binary"),
+                                            QStringLiteral("--format-version"),
+                                            QStringLiteral("1"), QStringLiteral("-o"),
                                             bundlePath, collectionPath});
     return exitCode == 0 ? bundlePath : QString();
 }

@@ -29,10 +29,11 @@ bool FixtureBundle::registerBundle()
     collection.close();
 
     const QString output = directory.filePath(QStringLiteral("fixture.rcc"));
-    const int exitCode = QProcess::execute(QStringLiteral(TAVOREN_RCC),
-                                           {QStringLiteral("--binary"),
-                                            QStringLiteral("--no-compress"),
-                                            QStringLiteral("-o"), output, collection.fileName()});
+    // The same format version as the program's bundle (resources/CMakeLists.txt).
+    const QStringList arguments{QStringLiteral("--binary"), QStringLiteral("--no-compress"),
+                                QStringLiteral("--format-version"), QStringLiteral("1"),
+                                QStringLiteral("-o"), output, collection.fileName()};
+    const int exitCode = QProcess::execute(QStringLiteral(TAVOREN_RCC), arguments);
     if (exitCode != 0 || !QResource::registerResource(output))
         return false;
     bundlePath = output;

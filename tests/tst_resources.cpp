@@ -1,5 +1,10 @@
-// The pictures and icons of the embedded bundle, read back through Qt as the program reads them.
+// The pictures and icons of the embedded bundle, read back through Qt as the program reads them,
+// and the format of the bundles.
+#include "fixturebundle.h"
+
+#include <QDateTime>
 #include <QDir>
+#include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
 #include <QPixmap>
@@ -20,6 +25,8 @@ private slots:
     void bothPathSpellingsGiveTheSameBackground();
     void backgroundShape_data();
     void backgroundShape();
+    void bundleFormatVersionOne_data();
+    void bundleFormatVersionOne();
 };
 
 static QVector<QSize> squares(const QVector<int> &sides)
@@ -119,6 +126,30 @@ void TestResources::backgroundShape()
 
     const QImage background("://images/the_book.png");
     QCOMPARE(qAlpha(background.pixel(point)), alpha);
+}
+
+void TestResources::bundleFormatVersionOne_data()
+{
+    QTest::addColumn<QString>("path");
+
+    QTest::newRow("embedded picture") << ":/images/the_book.png";
+    QTest::newRow("embedded dictionary") << ":/data/Men of the Bible.dat";
+    QTest::newRow("fixture dictionary") << ":/data/fixture.dat";
+}
+
+// Format version 1 has no modification times; later versions store each file's.
+void TestResources::bundleFormatVersionOne()
+{
+    QFETCH(QString, path);
+
+    FixtureBundle fixture;
+    fixture.addFile("fixture.dat", dictionaryFile("<dictionary/>"));
+    QVERIFY(fixture.registerBundle());
+
+    const QFileInfo file(path);
+    QVERIFY2(file.exists(), qPrintable(path));
+    QVERIFY2(!file.lastModified().isValid(),
+             qPrintable("modified " + file.lastModified().toString(Qt::ISODateWithMs)));
 }
 
 QTEST_MAIN(TestResources)

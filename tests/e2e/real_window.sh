@@ -25,8 +25,16 @@ trap cleanup EXIT
 export DISPLAY=$display
 unset QT_QPA_PLATFORM
 
+# Stops the program if it still runs and shows what it printed.
 fail() {
     echo "FAIL: $*"
+    if [ -n "$pid" ]; then
+        kill "$pid" 2>/dev/null
+        wait "$pid" 2>/dev/null
+        pid=
+    fi
+    echo "The program's output:"
+    cat "$work/program.log"
     exit 1
 }
 
