@@ -1,6 +1,6 @@
 // A long random session of the main window, driven through its widgets as a person would:
 // books chosen in the combo box, items of both trees clicked with each mouse button, search
-// texts typed and deleted (expression syntax too), about dialogs opened and closed. After
+// texts typed, pasted and deleted (expression syntax too), about dialogs opened and closed. After
 // every step the window must show what its books say. The same seed gives the same run:
 // TAVOREN_LONGUSE_SEED and TAVOREN_LONGUSE_STEPS change the defaults.
 #include "aboutdialog.h"
@@ -8,9 +8,11 @@
 #include "fixturebundle.h"
 #include "korvelelement.h"
 #include "mainwindow.h"
+#include "searchexpression.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -28,6 +30,14 @@
 namespace {
 
 const quint32 defaultSeed = 20261216;
+
+// What the session types: letters of the books, expression syntax and a few others.
+const QString &typingAlphabet()
+{
+    static const QString alphabet = QString::fromUtf8("aAbBcCdDeEhHlLnNoOsS .()[]\\^$*+?{}|'\u2019"
+                                                      "\u0101\u00e901");
+    return alphabet;
+}
 const int defaultSteps = 3000;
 const int maxOpenDialogs = 3;
 
@@ -144,6 +154,9 @@ QString describeChapters(const KorvelElement *book)
 QString describeMatches(const QList<KorvelElement *> &books, const QString &text,
                         QList<const KorvelElement *> *words)
 {
+    // Past the search's bounds a text lists nothing, as an invalid one does.
+    if (!isWithinSearchBounds(text))
+        return QString();
     const QRegExp expression(text, Qt::CaseInsensitive, QRegExp::RegExp);
     QStringList bookParts;
     for (const KorvelElement *book : books) {
@@ -244,6 +257,7 @@ public:
 
 private:
     QString typeText();
+    QString pasteText();
     void typeCharacter(QChar character);
     QString deleteText();
     QString typeAtStart();
@@ -302,8 +316,10 @@ Session::~Session()
 QString Session::step()
 {
     const int roll = pick(100);
-    if (roll < 24)
+    if (roll < 23)
         return typeText();
+    if (roll < 24)
+        return pasteText();
     if (roll < 36)
         return deleteText();
     if (roll < 40)
@@ -325,8 +341,7 @@ QString Session::step()
 
 QString Session::typeText()
 {
-    static const QString alphabet = QString::fromUtf8("aAbBcCdDeEhHlLnNoOsS .()[]\\^$*+?{}|'\u2019"
-                                                      "\u0101\u00e901");
+    const QString &alphabet = typingAlphabet();
     QString typed;
     for (int i = 1 + pick(3); i > 0; --i) {
         typed += alphabet.at(pick(alphabet.size()));
@@ -343,6 +358,32 @@ void Session::typeCharacter(QChar character)
     else
         QTest::sendKeyEvent(QTest::Click, search, Qt::Key_unknown, QString(character),
                             Qt::NoModifier);
+}
+
+// A long text pasted at the cursor: names of the books as alternatives, or a run of the
+// typing alphabet.
+QString Session::pasteText()
+{
+    QStringList wordNames;
+    for (const KorvelElement *book : books) {
+        for (const KorvelElement *chapter : childrenOf(book)) {
+            for (const KorvelElement *word : childrenOf(chapter))
+                wordNames << word->name();
+        }
+    }
+    const bool names = pick(2) == 0;
+    QStringList pieces;
+    for (int i = names ? 10 + pick(200) : 100 + pick(3000); i > 0; --i)
+        pieces << (names ? wordNames.at(pick(wordNames.size()))
+                         : QString(typingAlphabet().at(pick(typingAlphabet().size()))));
+    const QString pasted = pieces.join(names ? QStringLiteral("|") : QString());
+    QGuiApplication::clipboard()->setText(pasted);
+    QTest::keyClick(search, Qt::Key_End);
+    const int expectedLength = qMin(search->text().size() + pasted.size(), search->maxLength());
+    QTest::keyClick(search, Qt::Key_V, Qt::ControlModifier);
+    if (search->text().size() != expectedLength)
+        return QStringLiteral("<the pasted text did not arrive>");
+    return QStringLiteral("pasted %1 characters").arg(pasted.size());
 }
 
 QString Session::deleteText()

@@ -110,6 +110,28 @@ void SearchTest::results_data()
     QTest::newRow("straight apostrophe") << "n's" << "First{C{Cain's land}}";
     QTest::newRow("typographic apostrophe is not folded") << "canaan's" << "";
     QTest::newRow("dot matches any character") << "asa." << "Second{A{Asa.}}";
+
+    // Long texts that the search still builds and matches.
+    const QString other = QStringLiteral("zzzz|");
+    QTest::newRow("alternation as long as the search line holds")
+        << other.repeated(32760 / other.size()) + "boaz" << "First{B{Boaz}}";
+    QTest::newRow("groups nested a hundred deep")
+        << QString("(").repeated(100) + "boaz" + QString(")").repeated(100) << "First{B{Boaz}}";
+    QTest::newRow("look-aheads nested four deep") << "(?=(?=(?=(?=boaz))))" << "First{B{Boaz}}";
+    QTest::newRow("six wildcard loops in a row") << "(.*){6}z" << "First{B{Boaz}}";
+    QTest::newRow("141 letter loops") << QString("a*").repeated(141) << everything;
+
+    // Texts past the search's bounds find nothing, as an invalid expression does.
+    QTest::newRow("groups nested 101 deep")
+        << QString("(").repeated(101) + "boaz" + QString(")").repeated(101) << "";
+    QTest::newRow("12000 open groups") << QString(12000, '(') << "";
+    QTest::newRow("look-aheads nested five deep") << "(?=(?=(?=(?=(?=boaz)))))" << "";
+    QTest::newRow("30 open look-aheads") << QString("(?=").repeated(30) << "";
+    QTest::newRow("seven wildcard loops in a row") << "(.*){7}z" << "";
+    QTest::newRow("a thousand wildcard loops") << "(.*){1000}" << "";
+    QTest::newRow("142 letter loops") << QString("a*").repeated(142) << "";
+    QTest::newRow("4000 letter loops") << QString("a*").repeated(4000) << "";
+    QTest::newRow("nested counts") << "((a{1000}){1000}){100}" << "";
 }
 
 void SearchTest::results()

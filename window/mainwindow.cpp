@@ -4,6 +4,7 @@
 #include "aboutdialog.h"
 #include "bookreader.h"
 #include "korvelelement.h"
+#include "searchexpression.h"
 
 #include <QDir>
 #include <QMouseEvent>
@@ -142,6 +143,10 @@ void MainWindow::itemClicked(QTreeWidgetItem *p_Item, int p_Id)
 void MainWindow::findWord(QString p_Word)
 {
     ui->found_tree->clear();
+    // Past the bounds a text finds nothing, as an invalid expression does, without being built.
+    if (!isWithinSearchBounds(p_Word))
+        return;
+    const QRegExp expression(p_Word, Qt::CaseInsensitive, QRegExp::RegExp);
     for (const KorvelElement *book : qAsConst(books)) {
         auto *bookItem = new QTreeWidgetItem(ui->found_tree, QStringList(book->name()));
         for (int c = 0; c < book->childCount(); ++c) {
@@ -150,7 +155,6 @@ void MainWindow::findWord(QString p_Word)
             for (int w = 0; w < chapter->childCount(); ++w) {
                 KorvelElement *word = chapter->child(w);
                 const QString name = word->name();
-                const QRegExp expression(p_Word, Qt::CaseInsensitive, QRegExp::RegExp);
                 if (name.indexOf(expression, 0) != -1)
                     addWordItem(chapterItem, word, name);
             }

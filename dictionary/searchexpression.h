@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+
+// Limits on what the word search hands to QRegExp. Its parser recurses once per open group,
+// re-parses unclosed look-aheads once per enclosing one, writes counted repetitions out and
+// joins the end of each piece to the start of the next; its matcher walks every transition
+// of the built automaton for each character of each name. A text past one of these limits
+// finds nothing, as an invalid expression does.
+namespace SearchBounds {
+// Groups of any kind, open at once: a few hundred bytes of stack each while parsing.
+constexpr int maxGroupDepth = 100;
+// Look-aheads open at once: each level doubles the parsing of an unclosed chain.
+constexpr int maxLookaheadDepth = 4;
+// Characters and sets, counted repetitions written out: the longest text a line edit holds.
+constexpr int maxPositions = 32767;
+// Transitions beyond one per position, into a character or a set of listed characters.
+constexpr int maxNarrowBranching = 10000;
+// Transitions beyond one per position, into a wildcard, a class or a range: such states stay
+// alive along a whole name.
+constexpr int maxBroadBranching = 16;
+} // namespace SearchBounds
+
+// Whether the word search may build and match the text as its expression.
+bool isWithinSearchBounds(const QString &pattern);
