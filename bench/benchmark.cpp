@@ -144,6 +144,10 @@ bool printSearch(const ChildRunner &runner, const BenchOptions &options)
     printHeading(QStringLiteral("Search per keystroke: findWord / the same tree from a ready"
                                 " list of matches (word items found)"));
     printSearchRows(output, "search", 1.3);
+    printHeading(QStringLiteral("Pasted and hostile texts, each one change from the empty tree:"
+                                " findWord / the same tree from the matches it found (word"
+                                " items found)"));
+    printSearchRows(output, "pasted", -1);
     printHeading(QStringLiteral("Testing every name, no tree: expression built per word and"
                                 " QString::indexOf (as findWord) / one expression, indexIn"
                                 " (names matched)"));

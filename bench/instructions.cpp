@@ -85,6 +85,21 @@ bool printStartUpCounts(const ChildRunner &runner, Callgrind &callgrind)
     return true;
 }
 
+QStringList labelsOf(const QByteArray &output, const QByteArray &kind)
+{
+    QStringList labels;
+    for (const QByteArray &line : output.split('\n')) {
+        if (line.startsWith(kind + '\t'))
+            labels << QString::fromUtf8(line.split('\t').at(1));
+    }
+    return labels;
+}
+
+void printCounts(const QString &label, qint64 findWord, qint64 floor, double goal = -1)
+{
+    printRow(label, instructions(findWord), instructions(floor), ratio(findWord, floor), goal);
+}
+
 // The search child's rows name its texts; each timed call is one dump, findWord first.
 bool printSearchCounts(const ChildRunner &runner, Callgrind &callgrind, const QString &typedWord)
 {
@@ -97,29 +112,28 @@ bool printSearchCounts(const ChildRunner &runner, Callgrind &callgrind, const QS
                                   QStringLiteral("1"), QStringLiteral("--word"), typedWord},
                          options, parts, &output))
         return false;
-    QStringList labels;
-    for (const QByteArray &line : output.split('\n')) {
-        if (line.startsWith("search\t"))
-            labels << QString::fromUtf8(line.split('\t').at(1));
-    }
+    QStringList labels = labelsOf(output, "search");
     labels.removeLast(); // the sum of the typed word's prefixes
-    if (parts.size() < 2 * labels.size())
+    const QStringList pastedLabels = labelsOf(output, "pasted");
+    if (parts.size() < 2 * (labels.size() + pastedLabels.size()))
         return false;
     qint64 typedFindWord = 0;
     qint64 typedFloor = 0;
     for (int i = 0; i < labels.size(); ++i) {
         const qint64 findWord = parts.at(2 * i);
         const qint64 floor = parts.at(2 * i + 1);
-        printRow(labels.at(i), instructions(findWord), instructions(floor),
-                 ratio(findWord, floor), 1.3);
+        printCounts(labels.at(i), findWord, floor, 1.3);
         if (i >= labels.size() - typedWord.size()) {
             typedFindWord += findWord;
             typedFloor += floor;
         }
     }
-    printRow(QStringLiteral("typing \"%1\", sum of %2").arg(typedWord).arg(typedWord.size()),
-             instructions(typedFindWord), instructions(typedFloor),
-             ratio(typedFindWord, typedFloor), 1.3);
+    printCounts(QStringLiteral("typing \"%1\", sum of %2").arg(typedWord).arg(typedWord.size()),
+                typedFindWord, typedFloor, 1.3);
+    for (int i = 0; i < pastedLabels.size(); ++i) {
+        const int row = labels.size() + i;
+        printCounts(pastedLabels.at(i), parts.at(2 * row), parts.at(2 * row + 1));
+    }
     return true;
 }
 

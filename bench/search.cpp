@@ -7,6 +7,7 @@
 #include "startup.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QRegExp>
 #include <QSet>
 #include <QTreeWidget>
@@ -29,12 +30,14 @@ struct BookMatches
 
 using Matches = QVector<BookMatches>;
 
-// One text to search, and the text searched before it (a null text: the empty tree).
+// One text to search, and the text searched before it (a null text: the empty tree). For a
+// text that may take long to match, the floor's matches are read from findWord's first tree.
 struct SearchCase
 {
     QString label;
     QString text;
     QString previousText;
+    bool floorFromFoundTree = false;
 };
 
 struct CaseTimes
@@ -63,9 +66,9 @@ QList<KorvelElement *> booksOf(const QWidget &window)
     return books;
 }
 
-Matches matchesOf(const QList<KorvelElement *> &books, const QString &text)
+template<typename WordTest>
+Matches matchesWhere(const QList<KorvelElement *> &books, WordTest isMatch)
 {
-    const QRegExp expression(text, Qt::CaseInsensitive, QRegExp::RegExp);
     Matches matches;
     for (const KorvelElement *book : books) {
         BookMatches bookMatches {book, {}};
@@ -73,7 +76,7 @@ Matches matchesOf(const QList<KorvelElement *> &books, const QString &text)
             ChapterMatches chapterMatches {book->child(c), {}};
             for (int w = 0; w < chapterMatches.chapter->childCount(); ++w) {
                 KorvelElement *word = chapterMatches.chapter->child(w);
-                if (word->name().indexOf(expression, 0) != -1)
+                if (isMatch(word))
                     chapterMatches.words.append(word);
             }
             if (!chapterMatches.words.isEmpty())
@@ -83,6 +86,37 @@ Matches matchesOf(const QList<KorvelElement *> &books, const QString &text)
             matches.append(bookMatches);
     }
     return matches;
+}
+
+Matches matchesOf(const QList<KorvelElement *> &books, const QString &text)
+{
+    const QRegExp expression(text, Qt::CaseInsensitive, QRegExp::RegExp);
+    return matchesWhere(books, [&](const KorvelElement *word) {
+        return word->name().indexOf(expression, 0) != -1;
+    });
+}
+
+// The words of the result tree's word items.
+QSet<const KorvelElement *> wordsInTree(const QTreeWidget *tree)
+{
+    QSet<const KorvelElement *> words;
+    for (int b = 0; b < tree->topLevelItemCount(); ++b) {
+        const QTreeWidgetItem *bookItem = tree->topLevelItem(b);
+        for (int c = 0; c < bookItem->childCount(); ++c) {
+            const QTreeWidgetItem *chapterItem = bookItem->child(c);
+            for (int w = 0; w < chapterItem->childCount(); ++w) {
+                const QVariant word = chapterItem->child(w)->data(0, Qt::UserRole);
+                words.insert(word.value<KorvelElement *>());
+            }
+        }
+    }
+    return words;
+}
+
+Matches matchesInTree(const QList<KorvelElement *> &books, const QTreeWidget *tree)
+{
+    const QSet<const KorvelElement *> found = wordsInTree(tree);
+    return matchesWhere(books, [&](const KorvelElement *word) { return found.contains(word); });
 }
 
 // The floor: the result tree built as findWord builds it, from the matches.
@@ -147,7 +181,7 @@ private:
     qint64 timeFindWord(const QString &text);
     qint64 timeFloor(const Matches &matches);
     void settle();
-    bool foundAsFloor(const QString &text);
+    bool foundAsFloor(const SearchCase &searchCase);
 
     MainWindow &window;
     QTreeWidget *tree;
@@ -209,14 +243,20 @@ Q_NEVER_INLINE void SearchBench::settle()
     QCoreApplication::processEvents();
 }
 
-// Once per text: whether findWord's tree, just built, is the floor's.
-bool SearchBench::foundAsFloor(const QString &text)
+// Once per text: whether findWord's tree, just built, is the floor's; or, where the floor's
+// matches are read from that tree, those matches kept.
+bool SearchBench::foundAsFloor(const SearchCase &searchCase)
 {
+    const QString &text = searchCase.text;
     if (checkedTexts.contains(text))
         return true;
+    checkedTexts.insert(text);
+    if (searchCase.floorFromFoundTree) {
+        matchesByText.insert(text, matchesInTree(books, tree));
+        return true;
+    }
     const QString found = describeTree(tree);
     buildResultTree(tree, matchesFor(text));
-    checkedTexts.insert(text);
     return describeTree(tree) == found;
 }
 
@@ -234,7 +274,7 @@ bool SearchBench::measure(const SearchCase &searchCase, bool findWordFirst, Case
         }
         findWordTime = timeFindWord(searchCase.text);
         settle();
-        if (!foundAsFloor(searchCase.text))
+        if (!foundAsFloor(searchCase))
             return false;
     }
     times.findWord.append(findWordTime);
@@ -258,6 +298,95 @@ QVector<SearchCase> searchCases(const QString &typedWord)
         previous = prefix;
     }
     return cases;
+}
+
+// Luke 1:1-4 (King James Version), one sentence.
+const char sentence[] =
+    "Forasmuch as many have taken in hand to set forth in order a declaration of those things "
+    "which are most surely believed among us, Even as they delivered them unto us, which from "
+    "the beginning were eyewitnesses, and ministers of the word; It seemed good to me also, "
+    "having had perfect understanding of all things from the very first, to write unto thee "
+    "in order, most excellent Theophilus, That thou mightest know the certainty of those "
+    "things, wherein thou hast been instructed.";
+
+// Genesis 1:1-19 (King James Version), the verses joined with spaces.
+const char prose[] =
+    "In the beginning God created the heaven and the earth. And the earth was without "
+    "form, and void; and darkness was upon the face of the deep. And the Spirit of God "
+    "moved upon the face of the waters. And God said, Let there be light: and there was "
+    "light. And God saw the light, that it was good: and God divided the light from the "
+    "darkness. And God called the light Day, and the darkness he called Night. And the "
+    "evening and the morning were the first day. And God said, Let there be a firmament "
+    "in the midst of the waters, and let it divide the waters from the waters. And God "
+    "made the firmament, and divided the waters which were under the firmament from the "
+    "waters which were above the firmament: and it was so. And God called the firmament "
+    "Heaven. And the evening and the morning were the second day. And God said, Let the "
+    "waters under the heaven be gathered together unto one place, and let the dry land "
+    "appear: and it was so. And God called the dry land Earth; and the gathering "
+    "together of the waters called he Seas: and God saw that it was good. And God said, "
+    "Let the earth bring forth grass, the herb yielding seed, and the fruit tree "
+    "yielding fruit after his kind, whose seed is in itself, upon the earth: and it was "
+    "so. And the earth brought forth grass, and herb yielding seed after his kind, and "
+    "the tree yielding fruit, whose seed was in itself, after his kind: and God saw that "
+    "it was good. And the evening and the morning were the third day. And God said, Let "
+    "there be lights in the firmament of the heaven to divide the day from the night; "
+    "and let them be for signs, and for seasons, and for days, and years: And let them "
+    "be for lights in the firmament of the heaven to give light upon the earth: and it "
+    "was so. And God made two great lights; the greater light to rule the day, and the "
+    "lesser light to rule the night: he made the stars also. And God set them in the "
+    "firmament of the heaven to give light upon the earth, And to rule over the day and "
+    "over the night, and to divide the light from the darkness: and God saw that it was "
+    "good. And the evening and the morning were the fourth day.";
+
+// The prose, repeated with a space between, cut to the length.
+QString proseOfLength(int length)
+{
+    const QString verses = QString::fromLatin1(prose) + QLatin1Char(' ');
+    return verses.repeated(length / verses.size() + 1).left(length);
+}
+
+SearchCase pastedCase(const QString &what, const QString &text)
+{
+    return {QStringLiteral("%1, %2 chars").arg(what).arg(text.size()), text, QString(), true};
+}
+
+SearchCase repeatedCase(int count, const char *unit)
+{
+    const QString pattern = QString::fromLatin1(unit);
+    return {QStringLiteral("%1 x \"%2\"").arg(count).arg(pattern), pattern.repeated(count),
+            QString(), true};
+}
+
+SearchCase quotedCase(const char *text)
+{
+    const QString pattern = QString::fromLatin1(text);
+    return {QLatin1Char('"') + pattern + QLatin1Char('"'), pattern, QString(), true};
+}
+
+// Each a single change of the search text, such as a paste, from the empty tree.
+QVector<SearchCase> pastedCases(int maximumLength)
+{
+    return {pastedCase(QStringLiteral("pasted sentence"), QString::fromLatin1(sentence)),
+            repeatedCase(1000, "a"),
+            repeatedCase(5000, "a"),
+            repeatedCase(1000, "("),
+            repeatedCase(6000, "("),
+            repeatedCase(12000, "("),
+            repeatedCase(30, "(?="),
+            repeatedCase(30, "(?!"),
+            repeatedCase(1000, "a*"),
+            repeatedCase(4000, "a*"),
+            repeatedCase(2000, ".*"),
+            repeatedCase(1000, "a?"),
+            quotedCase("(.*){10}z"),
+            quotedCase("(.*){20}z"),
+            quotedCase("(.*){50}z"),
+            quotedCase("(.*){1000}"),
+            quotedCase("(a{1000}){1000}"),
+            quotedCase("((a{1000}){1000}){100}"),
+            pastedCase(QStringLiteral("pasted paragraph"), proseOfLength(2000)),
+            pastedCase(QStringLiteral("pasted to the box's maximum"),
+                       proseOfLength(maximumLength))};
 }
 
 void printRow(const char *kind, const QString &label, const CaseTimes &times)
@@ -336,25 +465,49 @@ void benchMatching(const QVector<KorvelElement *> &words, int runs)
     }
 }
 
-int benchSearch(MainWindow &window, int runs, const QString &typedWord)
+// The first run times findWord first, so that a floor read from findWord's tree finds that
+// tree built; the runs after it take turns.
+bool measureCases(SearchBench &bench, const QVector<SearchCase> &cases, int runs,
+                  QVector<CaseTimes> &times)
 {
-    SearchBench bench(window, booksOf(window));
-    const QVector<SearchCase> cases = searchCases(typedWord);
-    QVector<CaseTimes> times(cases.size());
+    times.resize(cases.size());
     for (int run = 0; run < runs; ++run) {
         for (int i = 0; i < cases.size(); ++i) {
             if (!bench.measure(cases.at(i), run % 2 == 0, times[i])) {
                 std::fprintf(stderr, "findWord's tree for %s differs from the floor's\n",
                              qPrintable(cases.at(i).label));
-                return 1;
+                return false;
             }
         }
     }
+    return true;
+}
+
+void printRows(const char *kind, const QVector<SearchCase> &cases,
+               const QVector<CaseTimes> &times)
+{
     for (int i = 0; i < cases.size(); ++i)
-        printRow("search", cases.at(i).label, times.at(i));
+        printRow(kind, cases.at(i).label, times.at(i));
+}
+
+int benchSearch(MainWindow &window, int runs, const QString &typedWord)
+{
+    SearchBench bench(window, booksOf(window));
+    const QVector<SearchCase> cases = searchCases(typedWord);
+    QVector<CaseTimes> times;
+    if (!measureCases(bench, cases, runs, times))
+        return 1;
+    printRows("search", cases, times);
     const int firstPrefix = cases.size() - typedWord.size();
     const QString typing = QStringLiteral("typing \"%1\", sum of %2").arg(typedWord);
     printRow("search", typing.arg(typedWord.size()), typingSums(times, firstPrefix, runs));
+
+    const auto *searchEdit = window.findChild<QLineEdit *>(QStringLiteral("search_edit"));
+    const QVector<SearchCase> pasted = pastedCases(searchEdit->maxLength());
+    QVector<CaseTimes> pastedTimes;
+    if (!measureCases(bench, pasted, runs, pastedTimes))
+        return 1;
+    printRows("pasted", pasted, pastedTimes);
     benchMatching(bench.words(), runs);
     return 0;
 }

@@ -17,9 +17,16 @@ struct Starts
     double broad = 0;
 };
 
+Starts operator+(const Starts &first, const Starts &second)
+{
+    return {first.narrow + second.narrow, first.broad + second.broad};
+}
+
 struct Piece
 {
     double positions = 0;
+    double lookaheads = 0;
+    double backReferences = 0;
     double narrowBranching = 0;
     double broadBranching = 0;
     Starts starts;
@@ -49,21 +56,25 @@ void link(Piece &piece, double ends, Starts &to, Starts &unreached)
     unreached = Starts();
 }
 
-Piece sequence(const Piece &first, Piece second)
+// The sizes of two pieces together, with no start or end yet.
+Piece summed(const Piece &first, const Piece &second)
 {
     Piece piece;
     piece.positions = first.positions + second.positions;
+    piece.lookaheads = first.lookaheads + second.lookaheads;
+    piece.backReferences = first.backReferences + second.backReferences;
     piece.narrowBranching = first.narrowBranching + second.narrowBranching;
     piece.broadBranching = first.broadBranching + second.broadBranching;
+    return piece;
+}
+
+Piece sequence(const Piece &first, Piece second)
+{
+    Piece piece = summed(first, second);
     link(piece, first.ends, second.starts, second.unreachedStarts);
-    piece.starts = first.starts;
-    piece.unreachedStarts = first.unreachedStarts;
-    if (first.nullable) {
-        piece.starts.narrow += second.starts.narrow;
-        piece.starts.broad += second.starts.broad;
-        piece.unreachedStarts.narrow += second.unreachedStarts.narrow;
-        piece.unreachedStarts.broad += second.unreachedStarts.broad;
-    }
+    piece.starts = first.nullable ? first.starts + second.starts : first.starts;
+    piece.unreachedStarts = first.nullable ? first.unreachedStarts + second.unreachedStarts
+                                           : first.unreachedStarts;
     piece.ends = second.ends + (second.nullable ? first.ends : 0);
     piece.nullable = first.nullable && second.nullable;
     return piece;
@@ -71,14 +82,9 @@ Piece sequence(const Piece &first, Piece second)
 
 Piece alternative(const Piece &first, const Piece &second)
 {
-    Piece piece;
-    piece.positions = first.positions + second.positions;
-    piece.narrowBranching = first.narrowBranching + second.narrowBranching;
-    piece.broadBranching = first.broadBranching + second.broadBranching;
-    piece.starts = {first.starts.narrow + second.starts.narrow,
-                    first.starts.broad + second.starts.broad};
-    piece.unreachedStarts = {first.unreachedStarts.narrow + second.unreachedStarts.narrow,
-                             first.unreachedStarts.broad + second.unreachedStarts.broad};
+    Piece piece = summed(first, second);
+    piece.starts = first.starts + second.starts;
+    piece.unreachedStarts = first.unreachedStarts + second.unreachedStarts;
     piece.ends = first.ends + second.ends;
     piece.nullable = first.nullable || second.nullable;
     return piece;
@@ -96,19 +102,27 @@ Piece optional(Piece piece)
     return piece;
 }
 
+// It matches what its group matched, which may be nothing.
+Piece backReference()
+{
+    Piece piece = optional(position(true));
+    piece.backReferences = 1;
+    return piece;
+}
+
 // A look-ahead is an automaton of its own, matched in place: it takes no character.
 Piece lookahead(const Piece &inner)
 {
-    Piece piece;
-    piece.positions = inner.positions;
-    piece.narrowBranching = inner.narrowBranching;
-    piece.broadBranching = inner.broadBranching;
+    Piece piece = summed(inner, Piece());
+    piece.lookaheads += 1;
     return piece;
 }
 
 bool isBeyondBounds(const Piece &piece)
 {
     return piece.positions > SearchBounds::maxPositions
+        || piece.lookaheads > SearchBounds::maxLookaheads
+        || piece.backReferences > SearchBounds::maxBackReferences
         || piece.narrowBranching > SearchBounds::maxNarrowBranching
         || piece.broadBranching > SearchBounds::maxBroadBranching;
 }
@@ -169,6 +183,7 @@ private:
     int at = 0;
     std::vector<Group> groups;
     int lookaheadDepth = 0;
+    bool canRepeat = false; // whether a quantifier may follow
 };
 
 bool BoundsScanner::isWithinBounds()
@@ -177,12 +192,7 @@ bool BoundsScanner::isWithinBounds()
         if (!scanNext())
             return false;
     }
-    // Unclosed groups are parsed whole before QRegExp calls the text invalid.
-    while (groups.size() > 1) {
-        if (!scanGroupEnd())
-            return false;
-    }
-    return !isBeyondBounds(endGroup());
+    return groups.size() == 1 && !isBeyondBounds(endGroup());
 }
 
 bool BoundsScanner::scanNext()
@@ -196,8 +206,7 @@ bool BoundsScanner::scanNext()
     case '(':
         return scanGroupStart();
     case ')':
-        // A stray closing parenthesis ends nothing.
-        return groups.size() == 1 || scanGroupEnd();
+        return groups.size() > 1 && scanGroupEnd();
     case '|':
         endAlternative();
         return true;
@@ -214,6 +223,9 @@ bool BoundsScanner::scanNext()
         return quantify(0, 1);
     case '{':
         return scanCountedRepetition();
+    case ']':
+    case '}':
+        return false; // closes no set or count
     default:
         return addFactor(position(false));
     }
@@ -222,13 +234,13 @@ bool BoundsScanner::scanNext()
 bool BoundsScanner::scanEscape()
 {
     if (atEnd())
-        return true;
+        return false;
     const QChar c = text.at(at++);
     if (c == QLatin1Char('b') || c == QLatin1Char('B'))
         return addFactor(Piece());
-    const bool isClass = QStringLiteral("dDsSwW").contains(c);
-    const bool isBackReference = c >= QLatin1Char('1') && c <= QLatin1Char('9');
-    return addFactor(position(isClass || isBackReference));
+    if (c >= QLatin1Char('1') && c <= QLatin1Char('9'))
+        return addFactor(backReference());
+    return addFactor(position(QStringLiteral("dDsSwW").contains(c)));
 }
 
 // A set is broad where it is negated, holds a range or a class; `]` first is a member.
@@ -247,21 +259,26 @@ bool BoundsScanner::scanSet()
         else if (c == QLatin1Char('-') && at - 1 > firstMember && next() != QLatin1Char(']'))
             broad = true;
     }
+    if (atEnd())
+        return false;
     ++at;
     return addFactor(position(broad));
 }
 
+// (, (?:, (?= or (?!; any other letter after (? is a fault.
 bool BoundsScanner::scanGroupStart()
 {
     Group group;
     if (next() == QLatin1Char('?')) {
         const QChar kind = at + 1 < text.size() ? text.at(at + 1) : QChar();
         group.isLookahead = kind == QLatin1Char('=') || kind == QLatin1Char('!');
-        if (group.isLookahead || kind == QLatin1Char(':'))
-            at += 2;
+        if (!group.isLookahead && kind != QLatin1Char(':'))
+            return false;
+        at += 2;
     }
     lookaheadDepth += group.isLookahead;
     groups.push_back(group);
+    canRepeat = false;
     return int(groups.size()) - 1 <= SearchBounds::maxGroupDepth
         && lookaheadDepth <= SearchBounds::maxLookaheadDepth;
 }
@@ -275,20 +292,17 @@ bool BoundsScanner::scanGroupEnd()
     return addFactor(isLookahead ? lookahead(inner) : inner);
 }
 
-// {n}, {m,}, {,n} or {m,n}; anything else is taken as a character.
+// {n}, {m,}, {,n}, {m,n}, {,} or {}, where missing digits stand for 0 or none.
 bool BoundsScanner::scanCountedRepetition()
 {
-    const int start = at;
     const int minimum = qMax(scanNumber(), 0);
     int maximum = minimum;
     if (next() == QLatin1Char(',')) {
         ++at;
         maximum = scanNumber();
     }
-    if (next() != QLatin1Char('}') || at == start) {
-        at = start;
-        return addFactor(position(false));
-    }
+    if (next() != QLatin1Char('}'))
+        return false;
     ++at;
     // QRegExp refuses counts above 1024, and a maximum below the minimum.
     constexpr int largestCount = 1024;
@@ -312,11 +326,17 @@ bool BoundsScanner::addFactor(const Piece &factor)
     Group &group = groups.back();
     group.branch = sequence(group.branch, group.factor);
     group.factor = factor;
+    canRepeat = true;
     return !isBeyondBounds(group.branch) && !isBeyondBounds(group.factor);
 }
 
+// A quantifier repeats the factor before it; at the start of an alternative or after another
+// quantifier it is a fault.
 bool BoundsScanner::quantify(int minimum, int maximum)
 {
+    if (!canRepeat)
+        return false;
+    canRepeat = false;
     Group &group = groups.back();
     group.factor = repeated(group.factor, minimum, maximum);
     return !isBeyondBounds(group.factor);
@@ -330,6 +350,7 @@ void BoundsScanner::endAlternative()
     group.hasAlternatives = true;
     group.branch = Piece();
     group.factor = Piece();
+    canRepeat = false;
 }
 
 Piece BoundsScanner::endGroup()

@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Writes the seed corpus of the dictionary reader's fuzz target into corpus/.
+"""Writes the seed corpora of the fuzz targets: the dictionary reader's into corpus/, the
+word search's (search texts, as UTF-8) into search_corpus/.
 
 A dictionary file is a 4-byte big-endian length, then a zlib stream of the document. A seed
 is one byte that says what follows, then either a whole file (byte 0) or a document that the
@@ -157,6 +158,27 @@ def document_seeds():
         + b'<BOOK NAME="b"><CHAPTER/></BOOK>\n')
 
 
+def search_seeds():
+    yield 'empty', b''
+    for name, text in [
+            ('letter', 'a'), ('anchored', '^ab$'), ('escaped_parenthesis', 'abel \\(son'),
+            ('set', '[Ca]leb'), ('negated_set_bracket_first', '[^](]x'),
+            ('word_class_range', '^(a|e)[a-z]+el$'), ('back_reference', '(\\w+) \\1'),
+            ('word_boundaries', '\\bjoh?n\\b'), ('optional_letters', 'b(a|e)?th?[- ]?(s|sh)?e?'),
+            ('counted', '[aeiou]{3}'), ('counted_range', 'x{1,1000}'), ('wildcard_count', '.{0,300}z'),
+            ('look_aheads', '(?=.*a)(?!.*e)'), ('non_capturing', '(?:ab|cd)+'),
+            ('typographic_apostrophe', 'canaan\u2019s'), ('unclosed_group', '(ab'),
+            ('unclosed_set', '[ab'), ('bad_count', 'a{3,2}'), ('huge_count', 'a{99999999999}'),
+            ('wildcard_loops', '(.*){4}z'), ('loop_over_wildcards', '(.|.|.)*z'),
+            ('letter_loops', 'a*' * 141), ('nested_groups', '(' * 100 + 'boaz' + ')' * 100),
+            ('nested_look_aheads', '(?=' * 4 + 'boaz' + ')' * 4),
+            ('open_groups', '(' * 12000), ('open_look_aheads', '(?=' * 30),
+            ('ten_wildcard_loops', '(.*){10}z'), ('thousand_wildcard_loops', '(.*){1000}'),
+            ('nested_counts', '((a{1000}){1000}){100}'), ('alternation', 'aaron|' * 50 + 'boaz'),
+            ('long_literal', 'In the beginning God created the heaven and the earth. ' * 40)]:
+        yield name, text.encode('utf-8')
+
+
 def seeds():
     for name, data in file_seeds():
         yield 'file_' + name, as_file(data)
@@ -164,14 +186,19 @@ def seeds():
         yield 'document_' + name, as_document(data)
 
 
-def main():
-    folder = os.path.join(HERE, 'corpus')
+def write_corpus(folder_name, corpus):
+    folder = os.path.join(HERE, folder_name)
     os.makedirs(folder, exist_ok=True)
     for name in os.listdir(folder):
         os.remove(os.path.join(folder, name))
-    for name, data in seeds():
+    for name, data in corpus:
         with open(os.path.join(folder, name), 'wb') as out:
             out.write(data)
+
+
+def main():
+    write_corpus('corpus', seeds())
+    write_corpus('search_corpus', search_seeds())
     return 0
 
 

@@ -118,7 +118,7 @@ void SearchTest::results_data()
     QTest::newRow("groups nested a hundred deep")
         << QString("(").repeated(100) + "boaz" + QString(")").repeated(100) << "First{B{Boaz}}";
     QTest::newRow("look-aheads nested four deep") << "(?=(?=(?=(?=boaz))))" << "First{B{Boaz}}";
-    QTest::newRow("six wildcard loops in a row") << "(.*){6}z" << "First{B{Boaz}}";
+    QTest::newRow("four wildcard loops in a row") << "(.*){4}z" << "First{B{Boaz}}";
     QTest::newRow("141 letter loops") << QString("a*").repeated(141) << everything;
 
     // Texts past the search's bounds find nothing, as an invalid expression does.
@@ -127,7 +127,7 @@ void SearchTest::results_data()
     QTest::newRow("12000 open groups") << QString(12000, '(') << "";
     QTest::newRow("look-aheads nested five deep") << "(?=(?=(?=(?=(?=boaz)))))" << "";
     QTest::newRow("30 open look-aheads") << QString("(?=").repeated(30) << "";
-    QTest::newRow("seven wildcard loops in a row") << "(.*){7}z" << "";
+    QTest::newRow("five wildcard loops in a row") << "(.*){5}z" << "";
     QTest::newRow("a thousand wildcard loops") << "(.*){1000}" << "";
     QTest::newRow("142 letter loops") << QString("a*").repeated(142) << "";
     QTest::newRow("4000 letter loops") << QString("a*").repeated(4000) << "";

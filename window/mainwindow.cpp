@@ -147,6 +147,8 @@ void MainWindow::findWord(QString p_Word)
     if (!isWithinSearchBounds(p_Word))
         return;
     const QRegExp expression(p_Word, Qt::CaseInsensitive, QRegExp::RegExp);
+    if (!expression.isValid())
+        return;
     for (const KorvelElement *book : qAsConst(books)) {
         auto *bookItem = new QTreeWidgetItem(ui->found_tree, QStringList(book->name()));
         for (int c = 0; c < book->childCount(); ++c) {

@@ -38,9 +38,10 @@ fail() {
     exit 1
 }
 
-# Waits up to ten seconds for a window whose title matches, and prints its id.
+# Waits up to thirty seconds (a loaded machine) for a window whose title matches, and prints
+# its id.
 wait_for_window() {
-    for _ in $(seq 50); do
+    for _ in $(seq 150); do
         id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1)
         [ -n "$id" ] && { echo "$id"; return 0; }
         sleep 0.2

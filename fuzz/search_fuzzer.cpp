@@ -1,0 +1,42 @@
+// Any text as the search text: the bounds answer at once, and a text within them builds and
+// matches a few names without a crash, an exhausted stack or a long wait (libFuzzer's timeout).
+#include "searchexpression.h"
+
+#include <QRegExp>
+#include <QString>
+#include <QStringList>
+
+#include <cstddef>
+#include <cstdint>
+
+namespace {
+
+// The longest text the search line holds.
+constexpr int longestText = 32767;
+
+const QStringList &names()
+{
+    static const QStringList list = {
+        QStringLiteral("Aaron"), QStringLiteral("Abel (son of Adam)"), QStringLiteral("ADAM"),
+        QStringLiteral("Baal peor"), QStringLiteral("Boaz"), QStringLiteral("[Ca]leb"),
+        QStringLiteral("Cain's land"), QString::fromUtf8("Canaan\u2019s land"),
+        QStringLiteral("1000 God"), QStringLiteral("1002 Law (the)"), QStringLiteral("Asa."),
+        QStringLiteral("Zebulun"), QString::fromUtf8("\u00c9lan"),
+        QStringLiteral("Maher-shalal-hash-baz, the son of Isaiah the prophet"), QString()};
+    return list;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    const int length = int(qMin<size_t>(size, 4 * longestText));
+    const QString text =
+        QString::fromUtf8(reinterpret_cast<const char *>(data), length).left(longestText);
+    if (!isWithinSearchBounds(text))
+        return 0;
+    const QRegExp expression(text, Qt::CaseInsensitive, QRegExp::RegExp);
+    for (const QString &name : names())
+        (void)name.indexOf(expression, 0);
+    return 0;
+}
