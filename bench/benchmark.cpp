@@ -148,9 +148,8 @@ bool printSearch(const ChildRunner &runner, const BenchOptions &options)
                                 " findWord / the same tree from the matches it found (word"
                                 " items found)"));
     printSearchRows(output, "pasted", -1);
-    printHeading(QStringLiteral("Testing every name, no tree: expression built per word and"
-                                " QString::indexOf (as findWord) / one expression, indexIn"
-                                " (names matched)"));
+    printHeading(QStringLiteral("Testing every name, no tree: QString::indexOf (as findWord)"
+                                " / the same expression's indexIn (names matched)"));
     printSearchRows(output, "match", -1);
     return true;
 }

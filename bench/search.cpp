@@ -416,20 +416,19 @@ CaseTimes typingSums(const QVector<CaseTimes> &times, int firstPrefix, int runs)
     return sums;
 }
 
-// The names tested as findWord tests them, the expression built for every word.
-int matchesBuiltPerWord(const QVector<KorvelElement *> &words, const QString &text)
+// The names tested as findWord tests them: one expression, QString::indexOf on each name.
+int matchesAsFindWord(const QVector<KorvelElement *> &words, const QString &text)
 {
+    const QRegExp expression(text, Qt::CaseInsensitive, QRegExp::RegExp);
     int matches = 0;
-    for (const KorvelElement *word : words) {
-        const QRegExp expression(text, Qt::CaseInsensitive, QRegExp::RegExp);
+    for (const KorvelElement *word : words)
         matches += word->name().indexOf(expression, 0) != -1;
-    }
     return matches;
 }
 
-// The cheapest test with the same expression: built once, used in place (QString::indexOf
-// works on a copy of the expression).
-int matchesBuiltOnce(const QVector<KorvelElement *> &words, const QString &text)
+// The cheapest test with the same expression: used in place (QString::indexOf works on a
+// copy of the expression).
+int matchesInPlace(const QVector<KorvelElement *> &words, const QString &text)
 {
     QRegExp expression(text, Qt::CaseInsensitive, QRegExp::RegExp);
     int matches = 0;
@@ -446,20 +445,21 @@ qint64 timeMatching(int (*match)(const QVector<KorvelElement *> &, const QString
     return monotonicNanoseconds() - start;
 }
 
-// What findWord's testing of every name costs without the tree, the expression built for
-// each word as findWord builds it, against one expression for the whole search.
+// What findWord's testing of every name costs without the tree, against the same expression
+// used in place.
 void benchMatching(const QVector<KorvelElement *> &words, int runs)
 {
     for (const char *text : {"", "a", "zzz"}) {
         const QString pattern = QString::fromLatin1(text);
         CaseTimes times;
         for (int run = 0; run < runs; ++run) {
-            const qint64 perWord = timeMatching(matchesBuiltPerWord, words, pattern,
+            const qint64 asFindWord = timeMatching(matchesAsFindWord, words, pattern,
+                                                   times.wordItems);
+            const qint64 inPlace = timeMatching(matchesInPlace, words, pattern,
                                                 times.wordItems);
-            const qint64 once = timeMatching(matchesBuiltOnce, words, pattern, times.wordItems);
-            times.findWord.append(perWord);
-            times.floor.append(once);
-            times.ratios.append(ratio(perWord, once));
+            times.findWord.append(asFindWord);
+            times.floor.append(inPlace);
+            times.ratios.append(ratio(asFindWord, inPlace));
         }
         printRow("match", QLatin1Char('"') + pattern + QLatin1Char('"'), times);
     }
