@@ -10,6 +10,12 @@
 
 namespace {
 
+// QRegExp's own limits, past which it calls a text invalid. Past the first two it also reads
+// memory it never wrote (a back reference's number) or leaks (the look-aheads' automatons).
+constexpr int largestBackReference = 14;
+constexpr int largestOwnLookaheads = 13;
+constexpr int largestCount = 1024;
+
 // Positions that a match of a piece can start with.
 struct Starts
 {
@@ -26,6 +32,7 @@ struct Piece
 {
     double positions = 0;
     double lookaheads = 0;
+    double ownLookaheads = 0; // those not inside another look-ahead
     double backReferences = 0;
     double narrowBranching = 0;
     double broadBranching = 0;
@@ -62,6 +69,7 @@ Piece summed(const Piece &first, const Piece &second)
     Piece piece;
     piece.positions = first.positions + second.positions;
     piece.lookaheads = first.lookaheads + second.lookaheads;
+    piece.ownLookaheads = first.ownLookaheads + second.ownLookaheads;
     piece.backReferences = first.backReferences + second.backReferences;
     piece.narrowBranching = first.narrowBranching + second.narrowBranching;
     piece.broadBranching = first.broadBranching + second.broadBranching;
@@ -115,6 +123,7 @@ Piece lookahead(const Piece &inner)
 {
     Piece piece = summed(inner, Piece());
     piece.lookaheads += 1;
+    piece.ownLookaheads = 1;
     return piece;
 }
 
@@ -122,6 +131,7 @@ bool isBeyondBounds(const Piece &piece)
 {
     return piece.positions > SearchBounds::maxPositions
         || piece.lookaheads > SearchBounds::maxLookaheads
+        || piece.ownLookaheads > largestOwnLookaheads
         || piece.backReferences > SearchBounds::maxBackReferences
         || piece.narrowBranching > SearchBounds::maxNarrowBranching
         || piece.broadBranching > SearchBounds::maxBroadBranching;
@@ -238,8 +248,10 @@ bool BoundsScanner::scanEscape()
     const QChar c = text.at(at++);
     if (c == QLatin1Char('b') || c == QLatin1Char('B'))
         return addFactor(Piece());
-    if (c >= QLatin1Char('1') && c <= QLatin1Char('9'))
-        return addFactor(backReference());
+    if (c >= QLatin1Char('1') && c <= QLatin1Char('9')) {
+        --at;
+        return scanNumber() <= largestBackReference && addFactor(backReference());
+    }
     return addFactor(position(QStringLiteral("dDsSwW").contains(c)));
 }
 
@@ -289,7 +301,7 @@ bool BoundsScanner::scanGroupEnd()
     const Piece inner = endGroup();
     groups.pop_back();
     lookaheadDepth -= isLookahead;
-    return addFactor(isLookahead ? lookahead(inner) : inner);
+    return !isBeyondBounds(inner) && addFactor(isLookahead ? lookahead(inner) : inner);
 }
 
 // {n}, {m,}, {,n}, {m,n}, {,} or {}, where missing digits stand for 0 or none.
@@ -304,8 +316,6 @@ bool BoundsScanner::scanCountedRepetition()
     if (next() != QLatin1Char('}'))
         return false;
     ++at;
-    // QRegExp refuses counts above 1024, and a maximum below the minimum.
-    constexpr int largestCount = 1024;
     if (minimum > largestCount || maximum > largestCount || (maximum >= 0 && maximum < minimum))
         return false;
     return quantify(minimum, maximum);

@@ -175,7 +175,10 @@ def search_seeds():
             ('open_groups', '(' * 12000), ('open_look_aheads', '(?=' * 30),
             ('ten_wildcard_loops', '(.*){10}z'), ('thousand_wildcard_loops', '(.*){1000}'),
             ('nested_counts', '((a{1000}){1000}){100}'), ('alternation', 'aaron|' * 50 + 'boaz'),
-            ('long_literal', 'In the beginning God created the heaven and the earth. ' * 40)]:
+            ('long_literal', 'In the beginning God created the heaven and the earth. ' * 40),
+            ('malformed_count_then_group', '(.{335]{(){1000'),
+            ('back_reference_past_limit', '6{1000}\\22222'),
+            ('own_look_aheads_past_limit', '((?!)(?!)){9')]:
         yield name, text.encode('utf-8')
 
 

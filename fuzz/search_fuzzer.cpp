@@ -1,13 +1,19 @@
 // Any text as the search text: the bounds answer at once, and a text within them builds and
 // matches a few names without a crash, an exhausted stack or a long wait (libFuzzer's timeout).
+// A short text without digits reaches no limit, so it may be refused only where QRegExp calls
+// it invalid.
 #include "searchexpression.h"
 
 #include <QRegExp>
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
+
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -26,6 +32,13 @@ const QStringList &names()
     return list;
 }
 
+bool reachesNoLimit(const QString &text)
+{
+    constexpr int shortText = 8;
+    const auto isDigit = [](QChar c) { return c.unicode() >= '0' && c.unicode() <= '9'; };
+    return text.size() <= shortText && std::none_of(text.cbegin(), text.cend(), isDigit);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
@@ -33,9 +46,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const int length = int(qMin<size_t>(size, 4 * longestText));
     const QString text =
         QString::fromUtf8(reinterpret_cast<const char *>(data), length).left(longestText);
-    if (!isWithinSearchBounds(text))
+    const bool within = isWithinSearchBounds(text);
+    if (!within && !reachesNoLimit(text))
         return 0;
     const QRegExp expression(text, Qt::CaseInsensitive, QRegExp::RegExp);
+    if (!within) {
+        if (!expression.isValid())
+            return 0;
+        std::fprintf(stderr, "refused, but valid: %s\n", text.toUtf8().constData());
+        std::abort();
+    }
     for (const QString &name : names())
         (void)name.indexOf(expression, 0);
     return 0;

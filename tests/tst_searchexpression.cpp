@@ -65,9 +65,10 @@ void SearchExpressionTest::bounds_data()
         << QString("(?!").repeated(lookaheads + 1) + "a" + QString(")").repeated(lookaheads + 1)
         << false;
     QTest::newRow("30 look-aheads") << QString("(?=").repeated(30) << false;
-    QTest::newRow("sixteen look-aheads") << QString("(?=a)").repeated(16) << true;
-    QTest::newRow("seventeen look-aheads") << QString("(?=a)").repeated(17) << false;
-    QTest::newRow("look-aheads counted") << "(?=a){17}" << false;
+    const QString fourLookaheads = QStringLiteral("(?=(?=a)(?=b)(?=c))");
+    QTest::newRow("sixteen look-aheads") << fourLookaheads.repeated(4) << true;
+    QTest::newRow("seventeen look-aheads") << fourLookaheads.repeated(4) + "(?=d)" << false;
+    QTest::newRow("look-aheads counted") << "(?=(?=a)(?=b)(?=c)){5}" << false;
     QTest::newRow("look-aheads in counted look-aheads") << "(?=(?=a){13}){13}" << false;
     QTest::newRow("counted look-aheads in an open group") << "((?=(?=(?=.*z)){1000})" << false;
 
@@ -112,11 +113,13 @@ void SearchExpressionTest::syntaxFaults_data()
                              "a)", "(a))", "(?", "(?a)", "*a", "(*a)", "(?:*a)", "a|*b", "a**",
                              "a+?", "a{2}{3}", "a{2}*", "{2}", "{", "a{", "a{2", "a{2,", "a{b",
                              "a{ 2}", "a{2,3,4}", "a{-1}", "a{3,2}", "a{1025}", "a{99999999999}",
-                             "(.{335]{(){1000", "((a{1000b){1000b"})
+                             "(.{335]{(){1000", "((a{1000b){1000b", "(a)\\15", "a{1000}\\22222",
+                             "((?!a)(?!b)){7}", "((?=a)|(?=b)|(?=c)|(?=d)|(?=e)|(?=f)|(?=g)){2}"})
         QTest::newRow(text) << QString::fromLatin1(text) << false;
     for (const char *text : {"^*", "\\b*", "$?", "(?=a)*", "(?!a)+", "()*", "(?:)*", "\\1*",
                              "a{}", "a{,}", "a{,2}", "a{0}", "a{1024}", "|", "a|", "(|)", "[]a]",
-                             "[^]a]", "[{]", "\\{", "[a\\]]", "[a-]"})
+                             "[^]a]", "[{]", "\\{", "[a\\]]", "[a-]", "(a)\\14", "\\01",
+                             "(?=a){13}", "(?=(?=a){13})(?=b)"})
         QTest::newRow(text) << QString::fromLatin1(text) << true;
 }
 
@@ -129,10 +132,11 @@ void SearchExpressionTest::syntaxFaults()
     QCOMPARE(isWithinSearchBounds(text), valid);
 }
 
-// No limit applies to eight characters, so a refusal there must be for a fault of syntax.
+// Eight characters without digits (so without counts and back references) reach no limit: a
+// refusal there must be for a fault of syntax.
 void SearchExpressionTest::shortTextsAreRefusedOnlyWhereInvalid()
 {
-    const QString alphabet = QStringLiteral("ab.()[]{},\\^$*+?|:=!-01wbB");
+    const QString alphabet = QStringLiteral("ab.()[]{},\\^$*+?|:=!-wbB");
     QRandomGenerator random(20261216);
     for (int i = 0; i < 20000; ++i) {
         QString text;
