@@ -92,6 +92,17 @@ void SearchExpressionTest::bounds_data()
     QTest::newRow("100 back references") << "(a)(?:\\1b){100}" << true;
     QTest::newRow("101 back references") << "(a)(?:\\1b){101}" << false;
     QTest::newRow("nested counts") << "(a{1000}){1000}" << false;
+
+    // Faults after which QRegExp goes on to build far more than the text says.
+    QTest::newRow("malformed count, then a counted group") << "(.{335]{(){1000" << false;
+    QTest::newRow("unclosed counts, nested") << "((a{1000b){1000b" << false;
+
+    // Past these limits of its own QRegExp reads memory it never wrote, or leaks.
+    QTest::newRow("back reference past 14") << "(a)\\15" << false;
+    QTest::newRow("back reference far past 14") << "a{1000}\\22222" << false;
+    QTest::newRow("look-aheads of one expression past 13") << "((?!a)(?!b)){7}" << false;
+    QTest::newRow("look-aheads of alternatives past 13")
+        << "((?=a)|(?=b)|(?=c)|(?=d)|(?=e)|(?=f)|(?=g)){2}" << false;
     QTest::newRow("nested counts, three deep") << "((a{1000}){1000}){100}" << false;
 }
 
@@ -113,8 +124,7 @@ void SearchExpressionTest::syntaxFaults_data()
                              "a)", "(a))", "(?", "(?a)", "*a", "(*a)", "(?:*a)", "a|*b", "a**",
                              "a+?", "a{2}{3}", "a{2}*", "{2}", "{", "a{", "a{2", "a{2,", "a{b",
                              "a{ 2}", "a{2,3,4}", "a{-1}", "a{3,2}", "a{1025}", "a{99999999999}",
-                             "(.{335]{(){1000", "((a{1000b){1000b", "(a)\\15", "a{1000}\\22222",
-                             "((?!a)(?!b)){7}", "((?=a)|(?=b)|(?=c)|(?=d)|(?=e)|(?=f)|(?=g)){2}"})
+                             "a{1000b"})
         QTest::newRow(text) << QString::fromLatin1(text) << false;
     for (const char *text : {"^*", "\\b*", "$?", "(?=a)*", "(?!a)+", "()*", "(?:)*", "\\1*",
                              "a{}", "a{,}", "a{,2}", "a{0}", "a{1024}", "|", "a|", "(|)", "[]a]",
