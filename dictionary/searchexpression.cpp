@@ -141,6 +141,8 @@ bool isBeyondBounds(const Piece &piece)
 // required copies, then the optional ones nested, (p(p(p)?)?)?, or the last copy looped.
 Piece repeated(const Piece &piece, int minimum, int maximum)
 {
+    if (piece.positions == 0 && piece.lookaheads == 0)
+        return piece; // anchors or empty groups: copies add nothing
     if (maximum < 0)
         return minimum == 0 ? optional(loop(piece))
                             : sequence(repeated(piece, minimum - 1, minimum - 1), loop(piece));
