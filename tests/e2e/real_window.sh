@@ -12,8 +12,8 @@ for tool in Xvfb xdotool xprop import convert; do
 done
 
 work=$(mktemp -d)
-display=:$((50 + $$ % 200))
-Xvfb "$display" -screen 0 1280x800x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+# The server picks a free display itself and writes its number once it accepts clients.
+Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
 xvfb=$!
 pid=
 cleanup() {
@@ -22,7 +22,6 @@ cleanup() {
     rm -rf "$work"
 }
 trap cleanup EXIT
-export DISPLAY=$display
 unset QT_QPA_PLATFORM
 
 # Stops the program if it still runs and shows what it printed.
@@ -33,8 +32,10 @@ fail() {
         wait "$pid" 2>/dev/null
         pid=
     fi
-    echo "The program's output:"
-    cat "$work/program.log"
+    if [ -f "$work/program.log" ]; then
+        echo "The program's output:"
+        cat "$work/program.log"
+    fi
     exit 1
 }
 
@@ -53,7 +54,14 @@ window_position() {
     xdotool getwindowgeometry --shell "$1" | awk -F= '/^X=|^Y=/ { printf "%s ", $2 }'
 }
 
-for _ in $(seq 50); do xprop -root >/dev/null 2>&1 && break; sleep 0.1; done
+# The X server, which on a loaded machine may take some seconds to come up.
+for _ in $(seq 300); do
+    [ -s "$work/display" ] && break
+    sleep 0.1
+done
+[ -s "$work/display" ] || fail "the X server did not start: $(cat "$work/xvfb.log")"
+export DISPLAY=":$(head -n 1 "$work/display")"
+xprop -root >/dev/null 2>&1 || fail "no X server on $DISPLAY: $(cat "$work/xvfb.log")"
 
 # Arguments that are not Qt's own change nothing.
 "$program" --no-such-option some-file.txt -x >"$work/program.log" 2>&1 &
