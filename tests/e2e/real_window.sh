@@ -12,8 +12,10 @@ for tool in Xvfb xdotool xprop import convert; do
 done
 
 work=$(mktemp -d)
-# The server picks a free display itself and writes its number once it accepts clients.
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+# The server picks a free display itself and writes its number once it accepts clients. It
+# must not reset when the check below disconnects, or the program may find it resetting.
+Xvfb -displayfd 3 -noreset -screen 0 1280x800x24 -nolisten tcp 3>"$work/display" \
+    >"$work/xvfb.log" 2>&1 &
 xvfb=$!
 pid=
 cleanup() {
