@@ -143,6 +143,8 @@ Piece repeated(const Piece &piece, int minimum, int maximum)
 {
     if (piece.positions == 0 && piece.lookaheads == 0)
         return piece; // anchors or empty groups: copies add nothing
+    if (maximum == 0)
+        return summed(piece, Piece()); // matches nothing, but its automaton is built and kept
     if (maximum < 0)
         return minimum == 0 ? optional(loop(piece))
                             : sequence(repeated(piece, minimum - 1, minimum - 1), loop(piece));

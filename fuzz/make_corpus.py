@@ -178,7 +178,8 @@ def search_seeds():
             ('long_literal', 'In the beginning God created the heaven and the earth. ' * 40),
             ('malformed_count_then_group', '(.{335]{(){1000'),
             ('back_reference_past_limit', '6{1000}\\22222'),
-            ('own_look_aheads_past_limit', '((?!)(?!)){9')]:
+            ('own_look_aheads_past_limit', '((?!)(?!)){9'),
+            ('copies_of_zero_counts', '((a{1000}){0}){30}')]:
         yield name, text.encode('utf-8')
 
 

@@ -104,6 +104,8 @@ void SearchExpressionTest::bounds_data()
     QTest::newRow("look-aheads of alternatives past 13")
         << "((?=a)|(?=b)|(?=c)|(?=d)|(?=e)|(?=f)|(?=g)){2}" << false;
     QTest::newRow("nested counts, three deep") << "((a{1000}){1000}){100}" << false;
+    QTest::newRow("a count of 0 still builds its piece") << "(a{1000}){0}b" << true;
+    QTest::newRow("copies of pieces counted 0") << "((a{1000}){0}){100}" << false;
 }
 
 void SearchExpressionTest::bounds()
