@@ -3,16 +3,16 @@
 #include <QString>
 
 // Limits on what the word search hands to QRegExp. Its parser recurses once per open group,
-// re-parses unclosed look-aheads once per enclosing one, writes counted repetitions out and
-// joins the end of each piece to the start of the next; its matcher walks every transition
-// of the built automaton for each character of each name. A text past one of these limits
+// writes counted repetitions out and joins the end of each piece to the start of the next;
+// its matcher walks every transition of the built automaton for each character of each
+// name, and matches each look-ahead inside the one around it. A text past one of these limits
 // finds nothing, as an invalid expression does; so does, without being built, a text whose
 // syntax alone QRegExp refuses (an unclosed group or set, a quantifier with nothing to
 // repeat, a malformed count), since its parser goes on past the fault.
 namespace SearchBounds {
 // Groups of any kind, open at once: a few hundred bytes of stack each while parsing.
 constexpr int maxGroupDepth = 100;
-// Look-aheads open at once: each level doubles the parsing of an unclosed chain.
+// Look-aheads open at once: each is matched from inside the one around it.
 constexpr int maxLookaheadDepth = 4;
 // Look-aheads in all, counted repetitions written out: each is matched anew at every position
 // of every name, those inside it at every position it reaches.

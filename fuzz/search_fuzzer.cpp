@@ -17,9 +17,6 @@
 
 namespace {
 
-// The longest text the search line holds.
-constexpr int longestText = 32767;
-
 const QStringList &names()
 {
     static const QStringList list = {
@@ -43,6 +40,8 @@ bool reachesNoLimit(const QString &text)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
+    // No longer than the search line holds.
+    const int longestText = SearchBounds::maxPositions;
     const int length = int(qMin<size_t>(size, 4 * longestText));
     const QString text =
         QString::fromUtf8(reinterpret_cast<const char *>(data), length).left(longestText);

@@ -1,7 +1,7 @@
 // A long random session of the main window, driven through its widgets as a person would:
 // books chosen in the combo box, items of both trees clicked with each mouse button, search
-// texts typed, pasted and deleted (expression syntax too), about dialogs opened and closed. After
-// every step the window must show what its books say. The same seed gives the same run:
+// texts typed, pasted and deleted (expression syntax too), about dialogs opened and closed.
+// After every step the window must show what its books say. The same seed gives the same run:
 // TAVOREN_LONGUSE_SEED and TAVOREN_LONGUSE_STEPS change the defaults.
 #include "aboutdialog.h"
 #include "bookreader.h"
@@ -30,6 +30,8 @@
 namespace {
 
 const quint32 defaultSeed = 20261216;
+const int defaultSteps = 3000;
+const int maxOpenDialogs = 3;
 
 // What the session types: letters of the books, expression syntax and a few others.
 const QString &typingAlphabet()
@@ -38,8 +40,6 @@ const QString &typingAlphabet()
                                                       "\u0101\u00e901");
     return alphabet;
 }
-const int defaultSteps = 3000;
-const int maxOpenDialogs = 3;
 
 // An attribute value as the dictionary files write it.
 QString attribute(const QString &value)
